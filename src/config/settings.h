@@ -1,0 +1,66 @@
+#pragma once
+// The 26 settings of the configuration file, held as texts and interpreted
+// where they are used. Each load is published as one immutable snapshot, so a
+// reader on another thread sees either the old or the new values, never a mix
+// of a value being replaced.
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kestrune::config {
+
+enum class Setting : int {
+  Model,
+  ScaleModel,
+  ScalePortName,
+  ScaleBaudRate,
+  ScaleParity,
+  ScaleDataBit,
+  ScaleStopBit,
+  ScaleFlowControl,
+  ScaleAutolog,
+  ScaleLogFileName,
+  PrinterModel,
+  PrinterPortName,
+  PrinterBaudRate,
+  PrinterParity,
+  PrinterDataBit,
+  PrinterStopBit,
+  PrinterFlowControl,
+  PrinterAuto0D0A,
+  PrinterAutoCut,
+  PrinterAutolog,
+  PrinterLogFileName,
+  PrinterAutoCenter30,
+  PrinterAutoCenter40,
+  PrinterPaperWidth,
+  PrinterBitmapDelay,
+  PrinterStatus,
+};
+constexpr int kSettingCount = 26;
+
+using SettingValues = std::array<std::string, kSettingCount>;
+
+// Element path of a setting, "Model", "Scale/PortName", "POSPrinter/PaperWidth", ...
+const char* SettingName(Setting setting);
+
+// The current snapshot (26 empty texts before the first successful load).
+std::shared_ptr<const SettingValues> CurrentSettings();
+std::string GetSetting(Setting setting);
+// Exact, case-sensitive comparison of the whole value.
+bool SettingIs(Setting setting, const char* value);
+// Replaces one value (the printer port opener writes Model) as a new snapshot.
+void SetSetting(Setting setting, const std::string& value);
+// Back to 26 empty texts, as at process start.
+void ClearSettings();
+
+bool LoadSettings();
+void LoadSettingsOrDefaults();
+void SnapshotSettings();
+bool SettingsChanged();
+
+// "DalvexKestrune.xml" in the library's directory.
+std::string ConfigurationPath();
+bool WriteDefaultConfiguration();
+
+}  // namespace kestrune::config

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace kestrune {
+
+// Directory of the library file, up to and including its last path separator
+// (empty when the path has none). Captured at process attach.
+std::string ModuleDirectory();
+
+// Takes the directory from a full file path, as process attach does.
+void SetModuleDirectoryFromPath(const std::string& modulePath);
+
+}  // namespace kestrune

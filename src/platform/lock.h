@@ -1,0 +1,47 @@
+#pragma once
+// Recursive, blocking lock of one process: a critical section on Windows, a
+// recursive pthread mutex on POSIX. The POSIX lock is constant-initialised, so a
+// lock at namespace scope works before any constructor of the library has run
+// (the Windows runtime runs constructors before the DLL entry point).
+#if defined(_WIN32)
+#include <cstdint>
+#else
+#include <pthread.h>
+#endif
+
+namespace kestrune::platform {
+
+class RecursiveLock {
+ public:
+#if defined(_WIN32)
+  RecursiveLock();
+  ~RecursiveLock();
+#else
+  constexpr RecursiveLock() = default;
+#endif
+  RecursiveLock(const RecursiveLock&) = delete;
+  RecursiveLock& operator=(const RecursiveLock&) = delete;
+
+  void lock();
+  void unlock();
+
+ private:
+#if defined(_WIN32)
+  alignas(8) unsigned char storage_[32];  // CRITICAL_SECTION
+#else
+  pthread_mutex_t mutex_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+#endif
+};
+
+class LockGuard {
+ public:
+  explicit LockGuard(RecursiveLock& lock) : lock_(lock) { lock_.lock(); }
+  ~LockGuard() { lock_.unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+
+ private:
+  RecursiveLock& lock_;
+};
+
+}  // namespace kestrune::platform

@@ -1,0 +1,28 @@
+#pragma once
+// A named memory block shared by the processes of the current user (and, on
+// Windows, of the current session) that map it. The block is zero-filled
+// whenever a process maps it while no other process has it mapped, so a block
+// left behind by processes that were killed starts afresh.
+#include <cstddef>
+
+namespace kestrune::platform {
+
+class SharedMemory {
+ public:
+  SharedMemory() = default;
+  ~SharedMemory() { close(); }
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+
+  // name: letters, digits, '-' and '_' only; the backend scopes it to the user.
+  bool open(const char* name, std::size_t size);
+  void close();
+  void* data() const { return data_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  long long handle_ = -1;
+};
+
+}  // namespace kestrune::platform
