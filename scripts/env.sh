@@ -1,0 +1,38 @@
+# Sourced by the scripts: build directories, pugixml sources and the Wine prefix.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=${KESTRUNE_OUT:-$root/out}
+jobs=${KESTRUNE_JOBS:-$(nproc)}
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$out/wineprefix}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Unpacks Debian's pugixml source package once; prints the source tree.
+pugixml_source() {
+  local dir=$out/deps
+  if ! ls -d "$dir"/pugixml-*/src/pugixml.cpp >/dev/null 2>&1; then
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq pugixml >/dev/null 2>&1 || apt-get source pugixml)
+  fi
+  dirname "$(dirname "$(ls -d "$dir"/pugixml-*/src/pugixml.cpp | head -n1)")"
+}
+
+# Creates the Wine prefix once (no Mono, no Gecko).
+wine_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}
+
+configure_linux() {  # dir [extra cmake args]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+configure_windows() {  # dir [extra cmake args]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DKESTRUNE_PUGIXML_SRC="$(pugixml_source)" "$@" >/dev/null
+}

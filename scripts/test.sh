@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Linux library and the 32-bit Windows DLL,
+# and runs every test: Linux natively (plain, then with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then with ThreadSanitizer) and Windows under Wine.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/setup.sh"
+source "$here/env.sh"
+
+run_suite() {  # label dir
+  echo "== $1"
+  cmake --build "$2" -j "$jobs"
+  (cd "$2" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+configure_linux "$out/linux"
+run_suite "Linux" "$out/linux"
+
+configure_linux "$out/linux-asan" -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  run_suite "Linux, address and undefined-behaviour sanitizers" "$out/linux-asan"
+
+configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1 run_suite "Linux, thread sanitizer" "$out/linux-tsan"
+
+wine_prefix
+configure_windows "$out/windows"
+run_suite "Windows under Wine" "$out/windows"
+wineserver -k >/dev/null 2>&1 || true
+echo "All tests passed."
