@@ -49,7 +49,9 @@ const SettingValues& Empty() {
 
 }  // namespace
 
-const char* SettingName(Setting setting) { return kNames[static_cast<int>(setting)]; }
+const char* SettingName(Setting setting) {
+  return kNames[static_cast<int>(setting)];
+}
 
 std::shared_ptr<const SettingValues> CurrentSettings() {
   platform::LockGuard hold(gSnapshotLock);
