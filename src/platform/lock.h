@@ -33,15 +33,23 @@ class RecursiveLock {
 #endif
 };
 
+// Holds a lock for a scope; release() gives it back early (several operations
+// log only after they have let the device go).
 class LockGuard {
  public:
   explicit LockGuard(RecursiveLock& lock) : lock_(lock) { lock_.lock(); }
-  ~LockGuard() { lock_.unlock(); }
+  ~LockGuard() { release(); }
   LockGuard(const LockGuard&) = delete;
   LockGuard& operator=(const LockGuard&) = delete;
 
+  void release() {
+    if (held_) lock_.unlock();
+    held_ = false;
+  }
+
  private:
   RecursiveLock& lock_;
+  bool held_ = true;
 };
 
 }  // namespace kestrune::platform

@@ -11,6 +11,8 @@ int PrintText(const char*, int) { return HS_FAIL; }
 int BeginPrint() { return HS_FAIL; }
 int CutPaper() { return HS_FAIL; }
 int PrintBitmapFile(const char*) { return HS_FAIL; }
+bool PrinterOpened() { return false; }
+int QueueDrawerPulse() { return HS_FAIL; }
 void ResetPrinterState() {}
 void ShutdownPrinter() {}
 

@@ -10,6 +10,11 @@ int BeginPrint();
 int CutPaper();
 int PrintBitmapFile(const char* path);
 
+// True once OpenPrinter has succeeded in this process.
+bool PrinterOpened();
+// Checks the printer-ready flag and queues the drawer pulse for the worker.
+int QueueDrawerPulse();
+
 // Process attach and detach.
 void ResetPrinterState();
 void ShutdownPrinter();
