@@ -7,11 +7,12 @@
 namespace kestrune::config {
 namespace {
 
-// The checking pass sees every top-level node and the text as written (no
-// reference expansion), so that it can find what the parser lets through.
-constexpr unsigned kCheckOptions = pugi::parse_cdata | pugi::parse_fragment |
-                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi |
-                                   pugi::parse_comments;
+// The checking pass sees every top-level node, whitespace included, and the
+// text as written (no reference expansion), so that it can find what the
+// parser lets through.
+constexpr unsigned kCheckOptions = pugi::parse_cdata | pugi::parse_ws_pcdata |
+                                   pugi::parse_fragment | pugi::parse_declaration |
+                                   pugi::parse_doctype | pugi::parse_pi | pugi::parse_comments;
 // The reading pass: whitespace-only text is kept and line ends are left alone.
 constexpr unsigned kValueOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata;
 

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/settings.h"
+#include "support/config_dir_test.h"
+#include "support/config_documents.h"
+#include "support/file_contents.h"
+
+namespace kestrune::test {
+namespace {
+
+using config::Setting;
+
+struct BrokenCase {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<BrokenCase> BrokenCases() {
+  const std::string d = DefaultText();
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  return {
+      {"EmptyFile", ""},
+      {"OnlyWhitespace", " \r\n\t"},
+      {"OnlyDeclaration", declaration},
+      {"OnlyComment", declaration + "<!--Kestrune-->\r\n"},
+      {"TwoRootElements", d + "<Kestrune><Model>KA1</Model></Kestrune>\r\n"},
+      {"UnclosedStartTag", WithoutLine(d, "</Kestrune>")},
+      {"UnendedStartTag", Replaced(d, "<Model>KC1</Model>", "<Model KC1</Model>")},
+      {"EndTagWithoutStartTag", Replaced(d, "</Scale>", "</Scale></Extra>")},
+      {"MismatchedCase", Replaced(d, "</Model>", "</model>")},
+      {"TextAfterRoot", d + "trailing text\r\n"},
+      {"TextBeforeRoot", Replaced(d, "<Kestrune>", "text<Kestrune>")},
+      {"CdataAtTopLevel", d + "<![CDATA[x]]>"},
+      {"DeclarationNotAtStart", "\r\n" + d},
+      {"BareAmpersand", Replaced(d, ">D:\\Scalelog.txt<", ">D:\\a&b.txt<")},
+      {"UnknownEntity", Replaced(d, ">COM6<", ">COM&six;<")},
+      {"ForbiddenCharacterReference", Replaced(d, ">COM6<", ">COM&#0;<")},
+      {"LessThanInAttribute", Replaced(d, "Format=\"[DalvexScale]\"", "Format=\"a<b\"")},
+      {"Truncated", d.substr(0, d.size() / 2)},
+  };
+}
+
+class BrokenFileTest : public ConfigDirTest, public ::testing::WithParamInterface<BrokenCase> {
+ protected:
+  // Loads a file of our own first, so that a failed load visibly keeps it.
+  void LoadOwnValues() {
+    WriteBytes(ConfigFile(), Replaced(DefaultText(), "<Model>KC1</Model>", "<Model>KA1</Model>"));
+    ASSERT_TRUE(config::LoadSettings());
+  }
+};
+
+TEST_P(BrokenFileTest, LoadFailsAndKeepsTheValues) {
+  LoadOwnValues();
+  WriteBytes(ConfigFile(), GetParam().bytes);
+  EXPECT_FALSE(config::LoadSettings());
+  ExpectSettings(With(DefaultValues(), {{Setting::Model, "KA1"}}));
+}
+
+TEST_P(BrokenFileTest, DefaultDocumentReplacesItAndTheOldBytesAreKept) {
+  WriteBytes(BackupFile(), "an older backup");
+  WriteBytes(ConfigFile(), GetParam().bytes);
+  config::LoadSettingsOrDefaults();
+  EXPECT_EQ(ReadBytes(ConfigFile()), DefaultText());
+  EXPECT_EQ(ReadBytes(BackupFile()), GetParam().bytes);
+  ExpectSettings(DefaultValues());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, BrokenFileTest, ::testing::ValuesIn(BrokenCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using MendTest = ConfigDirTest;
+
+TEST_F(MendTest, BrokenFileIsLeftAloneWhenItsBytesCannotBeKept) {
+  const std::string broken = "<Kestrune><Model>KA1</Model>";
+  WriteBytes(ConfigFile(), broken);
+  std::filesystem::create_directory(BackupFile());  // the backup cannot be written
+  config::LoadSettingsOrDefaults();
+  EXPECT_EQ(ReadBytes(ConfigFile()), broken);
+  ExpectSettings(config::SettingValues{});
+}
+
+// A directory that does not exist, and one whose parent is a regular file:
+// neither can take a file, whoever runs the tests.
+class UnwritableDirectoryTest : public ConfigDirTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnwritableDirectoryTest, NothingIsCreatedAndSettingsStayEmpty) {
+  WriteBytes(dir_.File("plain"), "a regular file");
+  SetModuleDirectoryFromPath((dir_.Path() / GetParam() / "sub" / "kestrune.dll").string());
+  config::LoadSettingsOrDefaults();
+  ExpectSettings(config::SettingValues{});
+  EXPECT_EQ(config::CurrentSettings(), nullptr);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+    EXPECT_EQ(entry.path().filename(), "plain");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, UnwritableDirectoryTest,
+                         ::testing::Values("absent", "plain"));
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "support/config_dir_test.h"
+#include "support/config_documents.h"
+#include "support/file_contents.h"
+
+namespace kestrune::test {
+namespace {
+
+using DefaultDocumentTest = ConfigDirTest;
+
+TEST_F(DefaultDocumentTest, MissingFileGetsTheDefaultDocumentByteForByte) {
+  EXPECT_FALSE(config::LoadSettings());
+  config::LoadSettingsOrDefaults();
+
+  const std::string written = ReadBytes(ConfigFile());
+  EXPECT_EQ(written, DefaultText());
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front(), '<');  // no byte-order mark
+  EXPECT_TRUE(written.ends_with("</Kestrune>\r\n"));
+  EXPECT_EQ(DefaultLines().size(), 37u);
+  std::size_t lineFeeds = 0;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] != '\n') continue;
+    ++lineFeeds;
+    EXPECT_TRUE(i > 0 && written[i - 1] == '\r') << "bare LF at byte " << i;
+  }
+  EXPECT_EQ(lineFeeds, 37u);
+  EXPECT_FALSE(FileExists(BackupFile()));  // a missing file has nothing to keep
+}
+
+TEST_F(DefaultDocumentTest, DefaultDocumentReadsBackTheDefaults) {
+  config::LoadSettingsOrDefaults();
+  ExpectSettings(DefaultValues());
+  EXPECT_TRUE(config::LoadSettings());
+  ExpectSettings(DefaultValues());
+}
+
+TEST_F(DefaultDocumentTest, ConfigurationPathIsBesideTheLibrary) {
+  EXPECT_EQ(config::ConfigurationPath(), ConfigFile());
+}
+
+TEST_F(DefaultDocumentTest, LoadableFileIsNeverRewritten) {
+  const std::string own = Replaced(DefaultText(), "<Model>KC1</Model>", "<Model>KA2</Model>");
+  WriteBytes(ConfigFile(), own);
+  config::LoadSettingsOrDefaults();
+  EXPECT_EQ(ReadBytes(ConfigFile()), own);
+  EXPECT_EQ(config::GetSetting(config::Setting::Model), "KA2");
+  EXPECT_FALSE(FileExists(BackupFile()));
+}
+
+TEST_F(DefaultDocumentTest, WriteDefaultConfigurationReportsSuccessEvenWhenItCannotWrite) {
+  SetModuleDirectoryFromPath((dir_.Path() / "absent" / "kestrune.dll").string());
+  EXPECT_TRUE(config::WriteDefaultConfiguration());
+}
+
+}  // namespace
+}  // namespace kestrune::test

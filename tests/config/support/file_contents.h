@@ -1,0 +1,12 @@
+#pragma once
+// Whole files as bytes, read and written without any line-end translation.
+#include <string>
+#include <string_view>
+
+namespace kestrune::test {
+
+bool FileExists(const std::string& path);
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+}  // namespace kestrune::test
