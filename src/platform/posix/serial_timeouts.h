@@ -1,0 +1,31 @@
+#pragma once
+// The Win32 comm time-outs of a read or write worked out as waits for poll().
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/serial_device.h"
+
+namespace kestrune::platform {
+
+// Where a read stands: bytes asked for and got, when it started and when the
+// last byte came (all in milliseconds of one monotonic clock).
+struct ReadProgress {
+  size_t wanted = 0;
+  size_t got = 0;
+  uint64_t startMs = 0;
+  uint64_t lastByteMs = 0;
+};
+
+// How long poll() may wait for more input: -1 without limit, 0 when the read
+// must return what it has. The total limit is multiplier * wanted + constant
+// from the start; the interval limit runs from the last byte once one came.
+// As on Windows, an interval of MAXDWORD with both totals 0 returns at once,
+// and MAXDWORD for interval and multiplier with a constant returns as soon as
+// anything came, waiting at most the constant for the first byte.
+int ReadWaitMs(const SerialTimeouts& timeouts, const ReadProgress& progress, uint64_t nowMs);
+
+// How long poll() may wait for room to write: -1 without limit, else what is
+// left of multiplier * length + constant since the start.
+int WriteWaitMs(const SerialTimeouts& timeouts, size_t length, uint64_t startMs, uint64_t nowMs);
+
+}  // namespace kestrune::platform
