@@ -7,6 +7,8 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     add_subdirectory(${KESTRUNE_GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    # The win32 thread model has no std::mutex; GoogleTest gets a small stand-in.
+    target_compile_options(gtest PUBLIC "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/mingw-gtest-threads.h")
   endif()
   set(KESTRUNE_PUGIXML_SRC "" CACHE PATH "pugixml source tree (Debian source package)")
   if(KESTRUNE_PUGIXML_SRC)
