@@ -1,0 +1,32 @@
+#pragma once
+// What the simulated scale board sends and how it answers, with the defaults
+// of a board at rest: an empty platform, no tare, every command acknowledged.
+#include <cstdint>
+#include <string>
+
+namespace kestrune::scalesim {
+
+enum class FrameKind { W, S };  // "WGT:..." frames, or "S..." frames (model KG1)
+enum class StreamMode { Normal, Silent, Noise, Raw };
+enum class AckPolicy { All, None, Calz };  // Calz: only "CALZ" is acknowledged
+enum class NackPolicy { Silent, Frame };   // Frame: one weight frame instead of "RET:OK"
+
+struct BoardSettings {
+  FrameKind kind = FrameKind::W;
+  char status = '1';
+  std::string weight = "00.000";  // W frames: 6 characters
+  std::string tare = "00.000";
+  std::string sWeight = "000.000";  // S frames: 7 characters
+  char tareFlag = '0';              // S position 1: "T" while a tare is in use
+  char stable = '@';                // S position 2
+  char range = '0';                 // S position 3: "0" in range, "F"/"H" under
+  char sign = '+';                  // S position 4
+  uint32_t intervalMs = 100;
+  StreamMode mode = StreamMode::Normal;
+  std::string raw;  // sent on every tick in raw mode
+  AckPolicy ack = AckPolicy::All;
+  NackPolicy nack = NackPolicy::Silent;
+  uint32_t delayMs = 0;  // before an answer goes out
+};
+
+}  // namespace kestrune::scalesim

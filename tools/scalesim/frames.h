@@ -1,0 +1,24 @@
+#pragma once
+// The board's weight frames and the hex text the control protocol uses for bytes.
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "scalesim/board_settings.h"
+
+namespace kestrune::scalesim {
+
+// W: "WGT:" status weight(6) "P" tare(6) CR LF, 20 bytes.
+// S: "S" tareflag stable range sign "0" weight(7) CR LF, 15 bytes.
+std::string WeightFrame(const BoardSettings& settings);
+
+// 32 bytes of line noise with no 'W', 'R', 'S' or LF in them, so that no
+// reader can take any of it for the start or the end of a line.
+std::string NoiseBytes(std::minstd_rand& random);
+
+// Lower-case hex digits, two per byte, no separators.
+std::string ToHex(std::string_view bytes);
+// Pairs of hex digits, spaces allowed between pairs. False on anything else.
+bool FromHex(std::string_view text, std::string* bytes);
+
+}  // namespace kestrune::scalesim

@@ -1,0 +1,80 @@
+#include "scalesim/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace kestrune::scalesim {
+
+const char kUsage[] =
+    "usage: kestrune-scalesim [options]\n"
+    "Simulates the scale board on a pseudo-terminal, for running a checkout\n"
+    "application or the library's tests without a scale.\n"
+    "\n"
+    "  --kind W|S        frame format: WGT:... frames, or S frames (model KG1)\n"
+    "  --interval MS     time between frames (default 100)\n"
+    "  --weight TEXT     weight text: 6 characters for W (01.235), 7 for S (001.235)\n"
+    "  --tare TEXT       tare text, 6 characters (00.500)\n"
+    "  --status DIGIT    status digit of W frames (default 1, stable)\n"
+    "  --link PATH       make PATH a symlink to the pseudo-terminal (removed at exit)\n"
+    "  --control PORT    TCP control port on 127.0.0.1 (default 0: any free port)\n"
+    "\n"
+    "Prints \"pty <path>\", \"control <port>\" and \"ready\", then runs until SIGTERM,\n"
+    "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
+    "or \"error <why>\"):\n"
+    "  set weight|tare|status|kind|range|tareflag|stable|sign <value>\n"
+    "  set interval <ms>   set mode normal|silent|noise|raw   set raw <hex bytes>\n"
+    "  set ack all|none|calz   set nack silent|frame   set delay <ms>\n"
+    "  received   clear   reset   state   quit\n"
+    "Board commands on the line: PAUSE, RESUME, ZERO, CALZ, TARE, YTARE<6 chars>,\n"
+    "OPEN, each ending in CR LF; acknowledged with RET:OK CR LF as set by 'set ack'.\n";
+
+namespace {
+
+bool ParsePort(std::string_view text, uint16_t* port) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *port);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+  static constexpr std::pair<std::string_view, std::string_view> kSettings[] = {
+      {"--kind", "kind"}, {"--interval", "interval"}, {"--weight", "weight"},
+      {"--tare", "tare"}, {"--status", "status"},
+  };
+  std::vector<std::string> kind;  // the kind goes first: it decides the weight's length
+  for (int i = 1; i < argc; ++i) {
+    std::string_view option = argv[i];
+    if (option == "--help" || option == "-h") {
+      options->help = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      *error = "missing value for " + std::string(option);
+      return false;
+    }
+    std::string_view value = argv[++i];
+    bool known = false;
+    for (const auto& [name, key] : kSettings) {
+      if (option != name) continue;
+      std::string line = "set " + std::string(key) + " " + std::string(value);
+      (key == "kind" ? kind : options->settings).push_back(line);
+      known = true;
+    }
+    if (option == "--link") {
+      options->link = value;
+    } else if (option == "--control") {
+      if (!ParsePort(value, &options->controlPort)) {
+        *error = "bad control port " + std::string(value);
+        return false;
+      }
+    } else if (!known) {
+      *error = "unknown option " + std::string(option);
+      return false;
+    }
+  }
+  options->settings.insert(options->settings.begin(), kind.begin(), kind.end());
+  return true;
+}
+
+}  // namespace kestrune::scalesim

@@ -1,0 +1,31 @@
+#pragma once
+// A pseudo-terminal standing in for the board's serial line: the board owns
+// the master side, the library opens the slave path like a serial device.
+#include <memory>
+#include <string>
+
+namespace kestrune::scalesim {
+
+class PseudoTerminal {
+ public:
+  // Nullptr on failure, with the reason in *error.
+  static std::unique_ptr<PseudoTerminal> Open(std::string* error);
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  // Non-blocking master descriptor.
+  int master() const { return master_; }
+  const std::string& slavePath() const { return slavePath_; }
+
+ private:
+  PseudoTerminal(int master, int slave, std::string slavePath);
+
+  int master_;
+  // Held open for the whole life of the terminal: without an open slave the
+  // master reads EIO and polls as hung up whenever the library closes its port.
+  int slave_;
+  std::string slavePath_;
+};
+
+}  // namespace kestrune::scalesim

@@ -1,0 +1,156 @@
+#include "scalesim/scale_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "scalesim/control_commands.h"
+
+namespace kestrune::scalesim {
+namespace {
+
+uint64_t NowMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+int Until(uint64_t dueMs, uint64_t nowMs) {
+  return dueMs <= nowMs ? 0 : static_cast<int>(std::min<uint64_t>(dueMs - nowMs, 60000));
+}
+
+}  // namespace
+
+ScaleSimulator::ScaleSimulator() : board_(static_cast<uint32_t>(NowMs())) {}
+
+ScaleSimulator::~ScaleSimulator() {
+  stop();
+}
+
+bool ScaleSimulator::start(std::string* error) {
+  if (thread_.joinable()) return true;
+  pty_ = PseudoTerminal::Open(error);
+  if (!pty_) return false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    *error = "pipe failed";
+    pty_.reset();
+    return false;
+  }
+  wakeRead_ = fds[0];
+  wakeWrite_ = fds[1];
+  stopping_ = false;
+  nextTickMs_ = NowMs();
+  thread_ = std::thread(&ScaleSimulator::run, this);
+  return true;
+}
+
+void ScaleSimulator::stop() {
+  if (!thread_.joinable()) return;
+  stopping_ = true;
+  wake();
+  thread_.join();
+  close(wakeRead_);
+  close(wakeWrite_);
+  wakeRead_ = wakeWrite_ = -1;
+  pty_.reset();
+}
+
+std::string ScaleSimulator::ptyPath() const {
+  return pty_ ? pty_->slavePath() : std::string();
+}
+
+std::string ScaleSimulator::apply(const std::string& commandLine) {
+  std::string reply;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    reply = ApplyControlCommand(board_, commandLine, &quit_);
+    // A shorter interval takes effect at once, not after the old one ran out.
+    nextTickMs_ = std::min(nextTickMs_, NowMs() + board_.settings().intervalMs);
+  }
+  wake();
+  return reply;
+}
+
+bool ScaleSimulator::quitRequested() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return quit_;
+}
+
+void ScaleSimulator::wake() {
+  if (wakeWrite_ < 0) return;
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);  // a full pipe wakes anyway
+}
+
+void ScaleSimulator::run() {
+  bool masterHungUp = false;
+  while (!stopping_) {
+    uint64_t now = NowMs();
+    sendDue(now);
+    struct pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+                            {pty_->master(), static_cast<short>(masterHungUp ? 0 : POLLIN), 0}};
+    if (poll(fds, 2, waitMs(now)) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      char drain[64];
+      while (read(wakeRead_, drain, sizeof drain) > 0) {
+      }
+    }
+    if (fds[1].revents & POLLIN) {
+      readInput(NowMs());
+    } else if (fds[1].revents & (POLLHUP | POLLERR)) {
+      // No slave open besides ours cannot hang up; stay robust all the same and
+      // look again on the next tick instead of spinning.
+      masterHungUp = true;
+    }
+    if (masterHungUp && waitMs(NowMs()) == 0) masterHungUp = false;
+  }
+}
+
+int ScaleSimulator::waitMs(uint64_t nowMs) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  int wait = Until(nextTickMs_, nowMs);
+  uint64_t due = 0;
+  if (board_.nextAnswerDue(&due)) wait = std::min(wait, Until(due, nowMs));
+  return wait;
+}
+
+void ScaleSimulator::readInput(uint64_t nowMs) {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(pty_->master(), buffer, sizeof buffer);
+    if (n <= 0) return;  // EAGAIN, or EIO while no one else has the line open
+    std::lock_guard<std::mutex> guard(mutex_);
+    board_.receive(std::string_view(buffer, static_cast<size_t>(n)), nowMs);
+  }
+}
+
+void ScaleSimulator::sendDue(uint64_t nowMs) {
+  std::string out;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    out = board_.takeDueAnswers(nowMs);
+    if (nowMs >= nextTickMs_) {
+      out += board_.tick();
+      nextTickMs_ = nowMs + board_.settings().intervalMs;
+    }
+  }
+  send(out);
+}
+
+// A line nobody reads fills up; what does not fit is lost, as on a real wire.
+void ScaleSimulator::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace kestrune::scalesim

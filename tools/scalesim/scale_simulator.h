@@ -1,0 +1,53 @@
+#pragma once
+// The scale board simulator: a Board behind a pseudo-terminal, driven by its
+// own thread, which streams frames on every tick and answers commands.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "scalesim/board.h"
+#include "scalesim/pseudo_terminal.h"
+
+namespace kestrune::scalesim {
+
+class ScaleSimulator {
+ public:
+  ScaleSimulator();
+  ~ScaleSimulator();
+  ScaleSimulator(const ScaleSimulator&) = delete;
+  ScaleSimulator& operator=(const ScaleSimulator&) = delete;
+
+  // Opens the pseudo-terminal and starts streaming. False with *error on failure.
+  bool start(std::string* error);
+  void stop();
+  // The device path to open as the board's serial port.
+  std::string ptyPath() const;
+
+  // One line of the control protocol (control_commands.h); the reply.
+  std::string apply(const std::string& commandLine);
+  // True once "quit" was applied.
+  bool quitRequested() const;
+
+ private:
+  void run();
+  int waitMs(uint64_t nowMs) const;
+  void readInput(uint64_t nowMs);
+  void sendDue(uint64_t nowMs);
+  void send(const std::string& bytes);
+  void wake();
+
+  mutable std::mutex mutex_;  // guards board_, nextTickMs_, quit_
+  Board board_;
+  uint64_t nextTickMs_ = 0;
+  bool quit_ = false;
+  std::unique_ptr<PseudoTerminal> pty_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+}  // namespace kestrune::scalesim
