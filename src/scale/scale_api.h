@@ -17,3 +17,10 @@ int OpenCashDrawerEx();
 void ResetScaleState();
 
 }  // namespace kestrune::scale
+
+namespace kestrune::scale {
+
+// Runs OpenADCom unless a board has answered already; the caller holds CSScale.
+bool EnsureScaleOpen();
+
+}  // namespace kestrune::scale

@@ -1,0 +1,66 @@
+// OpenCashDrawerEx: the drawer hangs on the scale board (KB1) or on the receipt printer.
+#include "config/log.h"
+#include "frame/locks.h"
+#include "kestrune/kestrune.h"
+#include "platform/time.h"
+#include "printer/printer_api.h"
+#include "scale/board_commands.h"
+#include "scale/scale_api.h"
+#include "scale/scale_models.h"
+#include "serial/scale_port.h"
+
+namespace kestrune::scale {
+namespace {
+
+void PrinterLog(const char* message) {
+  config::WriteLog(config::LOG_PRINTER_STAMPED, message);
+}
+
+int OpenBoardDrawer() {
+  platform::LockGuard hold(CSScale);
+  if (!EnsureScaleOpen()) {
+    hold.release();
+    ScaleLog("OpenCashDrawerEx>>>Open ADCom Failed!\r\n");
+    return HS_FAIL;
+  }
+  serial::WriteSerialText(kPause);
+  ScaleLog("OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n");
+  platform::SleepMs(80);
+  serial::PurgeScalePort();
+  serial::WriteSerialText(kOpenDrawer);
+  ScaleLog("OpenCashDrawerEx>>>Send:OPEN\\r\\n\r\n");
+  platform::SleepMs(80);
+  ScaleLog("OpenCashDrawerEx>>>Read Serial Start\r\n");
+  bool opened = IsAcknowledgement(serial::ReadSerialLineData(serial::ScaleReader::Standard));
+  ScaleLog("OpenCashDrawerEx>>>Read Serial End\r\n");
+  if (opened) ScaleLog("OpenCashDrawerEx>>>Open Cash Drawer Success\r\n");
+  serial::WriteSerialText(kResume);
+  ScaleLog("OpenCashDrawerEx>>>Send:RESUME\\r\\n\r\n");
+  platform::SleepMs(80);
+  return opened ? HS_OK : HS_FAIL;
+}
+
+int OpenPrinterDrawer() {
+  if (!printer::PrinterOpened()) {
+    if (printer::OpenPrinter() == HS_FAIL) {
+      PrinterLog("OpenCashDrawerEx>>>Open Printer Port Fail!\r\n");
+      return HS_FAIL;
+    }
+    platform::SleepMs(200);
+  }
+  return printer::QueueDrawerPulse();
+}
+
+}  // namespace
+
+int OpenCashDrawerEx() {
+  PrinterLog("OpenCashDrawerEx>>>Start to open cashdrawer devices!\r\n");
+  if (ModelIs("KB1")) return OpenBoardDrawer();
+  if (!ModelIsOneOf({"KA1", "KC1", "KA2", "KD1", "KC2"})) {
+    PrinterLog("OpenCashDrawerEx>>>Unknow devices!\r\n");
+    return HS_FAIL;
+  }
+  return OpenPrinterDrawer();
+}
+
+}  // namespace kestrune::scale

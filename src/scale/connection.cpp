@@ -1,0 +1,105 @@
+// Opening and probing the scale port, and closing it.
+#include "config/settings.h"
+#include "frame/locks.h"
+#include "platform/time.h"
+#include "scale/board_commands.h"
+#include "scale/scale_api.h"
+#include "scale/scale_line.h"
+#include "scale/scale_models.h"
+#include "scale/weight_reading.h"
+#include "serial/port_name.h"
+#include "serial/scale_port.h"
+
+namespace kestrune::scale {
+namespace {
+
+using serial::ScaleReader;
+
+bool LineBrokeOff(const char* line) {
+  return line[4] == '9' && line[5] == '9';
+}
+
+// A line that broke off inside a frame: ask the board to stream again and
+// look once more; the next scale operation probes again either way.
+int RecoverWithResume(platform::LockGuard& hold) {
+  ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
+  serial::WriteSerialText(kResume);
+  ScaleLog("OpenADCom>>>Send:RESUME\\r\\n\r\n");
+  platform::SleepMs(100);
+  const char* line = serial::ReadSerialLineData(ScaleReader::Standard);
+  if (LineBrokeOff(line)) {
+    CloseADCom();
+    return 0;
+  }
+  hold.release();
+  return 1;
+}
+
+int Probe(platform::LockGuard& hold) {
+  serial::PurgeScalePort();
+  platform::SleepMs(200);
+  ScaleReader reader = ModelIs("KG1") ? ScaleReader::SFrames : ScaleReader::Standard;
+  const char* line = serial::ReadSerialLineData(reader);
+  if (line[0] == 'W' && LineBrokeOff(line)) return RecoverWithResume(hold);
+  if (line[0] != 'W' && line[0] != 'S') {
+    hold.release();
+    ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
+    return 0;
+  }
+  ScaleLog("OpenADCom>>>Open AD Com Port Success!\r\n");
+  if (serial::HasNoDataMark(line)) {
+    CloseADCom();
+    return 0;
+  }
+  serial::SetScaleConfirmed(true);
+  return 1;
+}
+
+}  // namespace
+
+uint32_t ScaleBaudRate(const std::string& text) {
+  if (text == "19200") return 19200;
+  if (text == "38400") return 38400;
+  if (text == "115200") return 115200;
+  return 9600;
+}
+
+int OpenADCom() {
+  platform::LockGuard hold(CSScale);
+  config::LoadSettingsOrDefaults();
+  if (serial::ScaleConfirmed()) {
+    hold.release();
+    ScaleLog("OpenADPort>>>Success,Port already opened!\r\n");
+    return 1;
+  }
+  std::string portName = config::GetSetting(config::Setting::ScalePortName);
+  if (!serial::HasComPrefix(portName)) {
+    hold.release();
+    ScaleLog("OpenADPort>>>Open AD Com Port Fail! not set COM port in XML file!\r\n");
+    return 0;
+  }
+  uint32_t rate = ScaleBaudRate(config::GetSetting(config::Setting::ScaleBaudRate));
+  if (!serial::OpenSerialPort(serial::ComPortNumber(portName), rate)) {
+    ScaleLog("OpenADCom>>>Open AD Com Port Fail!\r\n");
+    return 0;
+  }
+  return Probe(hold);
+}
+
+int CloseADCom() {
+  platform::LockGuard hold(CSScale);
+  serial::CloseScalePort();
+  ScaleLog("CloseADCom>>>Close ADCom complete!\r\n");
+  return 1;
+}
+
+bool EnsureScaleOpen() {
+  return serial::ScaleConfirmed() || OpenADCom() != 0;
+}
+
+void ResetScaleState() {
+  serial::ResetScalePortState();
+  ResetLastReportedFrame();
+}
+
+}  // namespace kestrune::scale

@@ -1,0 +1,119 @@
+// read_standard: the newest weight line, as a WeightFrame judged against the model's range.
+#include <cstring>
+#include <string>
+
+#include "frame/locks.h"
+#include "kestrune/kestrune.h"
+#include "platform/time.h"
+#include "scale/board_commands.h"
+#include "scale/scale_api.h"
+#include "scale/weight_frame.h"
+#include "scale/weight_judge.h"
+#include "scale/weight_reading.h"
+#include "serial/scale_port.h"
+
+namespace kestrune::scale {
+namespace {
+
+using serial::ScaleReader;
+
+char gLastReported[kWeightFrameSize] = {};
+
+constexpr int kMaxLineReads = 42;
+
+void LogFrame(const char* message, const char* frame) {
+  if (message != nullptr) ScaleLog(message);
+  std::string text(frame, kWeightFrameSize);
+  ScaleLog(text.c_str());
+  config::WriteLog(config::LOG_SCALE_TEXT, "\r\n");
+}
+
+int Fail(platform::LockGuard& hold, const char* message) {
+  hold.release();
+  ScaleLog(message);
+  return HS_FAIL;
+}
+
+// Skips reply lines until a "W" line; a read that brought no complete line
+// means the board is silent or garbled, which is never a zero weight.
+const char* ReadWeightLine() {
+  const char* line = serial::ReadSerialLineData(ScaleReader::Standard);
+  for (int reads = 1;; ++reads) {
+    if (serial::HasNoDataMark(line)) return nullptr;
+    if (line[0] == 'W') return line;
+    if (reads == kMaxLineReads) return nullptr;
+    line = serial::ReadSerialLineData(ScaleReader::Standard);
+    platform::SleepMs(50);
+  }
+}
+
+int ReportInRange(platform::LockGuard& hold, const char* frame) {
+  bool changed = std::memcmp(frame, gLastReported, kWeightFrameSize) != 0;
+  std::memcpy(gLastReported, frame, kWeightFrameSize);
+  hold.release();
+  if (changed && IsStableStatus(frame[0])) LogFrame(nullptr, frame);
+  return HS_OK;
+}
+
+int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
+  switch (judgement) {
+    case Judgement::InRange:
+      return ReportInRange(hold, frame);
+    case Judgement::Over:
+      hold.release();
+      LogFrame("read_standard>>>The weight is overload! Data: \r\n", frame);
+      return HS_OVERLOAD;
+    case Judgement::Under:
+      hold.release();
+      LogFrame("read_standard>>>The weight is underload! Data: \r\n", frame);
+      return HS_UNDERLOAD;
+    default:
+      hold.release();
+      LogFrame("read_standard>>>Unlegal data has been readed! Data: \r\n", frame);
+      return HS_FAIL;
+  }
+}
+
+int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
+  const char* line = ReadWeightLine();
+  if (line == nullptr) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
+  if (frame == nullptr)
+    return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
+  BuildFromStandardLine(line, frame);
+  return Finish(hold, JudgeWeight(CurrentRangeGroup(), frame), frame);
+}
+
+int ReadSFrame(platform::LockGuard& hold, char* frame) {
+  const char* line = serial::ReadSerialLineData(ScaleReader::SFrames);
+  if (serial::HasNoDataMark(line))
+    return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
+  if (frame == nullptr)
+    return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
+  serial::SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');
+  BuildFromSLine(line, frame);
+  hold.release();
+  switch (JudgeSFrameRange(line[3])) {
+    case Judgement::InRange:
+      return HS_OK;
+    case Judgement::Under:
+      return HS_UNDERLOAD;
+    default:
+      return HS_OVERLOAD;
+  }
+}
+
+}  // namespace
+
+int ReadStandard(char* frame) {
+  platform::LockGuard hold(CSScale);
+  if (!EnsureScaleOpen()) return Fail(hold, "read_standard>>>Open AD Com Fail!\r\n");
+  serial::PurgeScalePort();
+  if (ModelIs("KG1")) return ReadSFrame(hold, frame);
+  return ReadStandardFrame(hold, frame);
+}
+
+void ResetLastReportedFrame() {
+  std::memset(gLastReported, 0, sizeof gLastReported);
+}
+
+}  // namespace kestrune::scale

@@ -1,0 +1,43 @@
+#include "scale/weight_frame.h"
+
+#include <cstring>
+
+namespace kestrune::scale {
+
+void BuildFromStandardLine(const char* line, char* frame) {
+  frame[0] = line[4];
+  std::memcpy(frame + kWeightOffset, line + 5, 6);
+  frame[7] = '0';
+  frame[8] = 'P';
+  std::memcpy(frame + kTareOffset, line + 12, 6);
+  frame[15] = '0';
+}
+
+char SFrameStatusDigit(const char* line) {
+  bool stable = line[2] == '@';
+  bool atZero = stable && line[7] == '0' && line[8] == '0' && line[10] == '0' && line[11] == '0' &&
+                line[12] == '0';
+  bool tare = line[1] == 'T';
+  return static_cast<char>('0' + (stable ? 1 : 0) + (atZero ? 2 : 0) + (tare ? 4 : 0));
+}
+
+void BuildFromSLine(const char* line, char* frame) {
+  frame[0] = SFrameStatusDigit(line);
+  frame[1] = line[4] == '-' ? '-' : line[6];
+  std::memcpy(frame + 2, line + 7, 6);
+  frame[8] = 'P';
+  std::memcpy(frame + kTareOffset, "00.0000", kTextLength);
+}
+
+bool IsStableStatus(char status) {
+  return status == '1' || status == '3' || status == '5' || status == '7';
+}
+
+void CopyTareFromLine(const char* line, char* tare) {
+  if (line[12] == ' ')
+    std::memcpy(tare, line + 13, 5);
+  else
+    std::memcpy(tare, line + 12, 6);
+}
+
+}  // namespace kestrune::scale

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kestrune::scale {
+
+// Forgets the last WeightFrame reported in range, as at process attach.
+void ResetLastReportedFrame();
+
+}  // namespace kestrune::scale

@@ -1,0 +1,169 @@
+// The parts of the scale code that need no device: port names, rates,
+// frame building, decimal texts and the range judgement.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scale/decimal_text.h"
+#include "scale/scale_line.h"
+#include "scale/weight_frame.h"
+#include "scale/weight_judge.h"
+#include "serial/port_name.h"
+#include "serial/serial_setup.h"
+
+namespace kestrune {
+namespace {
+
+TEST(PortName, ReadsEveryDigitAfterCom) {
+  struct Case {
+    const char* name;
+    int number;
+  } cases[] = {{"COM1", 1}, {"COM3", 3},  {"COM12", 12}, {"COM255", 255}, {"COM256", 0},
+               {"COM", 0},  {"com1", 0},  {"COMx", 0},   {"COM0", 0},     {" COM1", 0},
+               {"USB", 0},  {"COM7a", 7}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(serial::ComPortNumber(c.name), c.number) << c.name;
+  EXPECT_TRUE(serial::HasComPrefix("COM"));
+  EXPECT_FALSE(serial::HasComPrefix("com1"));
+}
+
+TEST(ScaleLine, RateTextsAreExact) {
+  struct Case {
+    const char* text;
+    uint32_t rate;
+  } cases[] = {{"9600", 9600}, {"19200", 19200}, {"38400", 38400}, {"115200", 115200},
+               {"4800", 9600}, {"57600", 9600},  {" 19200", 9600}, {"", 9600}};
+  for (const Case& c : cases) EXPECT_EQ(scale::ScaleBaudRate(c.text), c.rate) << c.text;
+}
+
+TEST(SerialSetup, LineStateFollowsTheRequest) {
+  platform::LineState reported;
+  reported.baudRate = 2400;
+  reported.outX = true;
+  reported.dtrControl = platform::DtrControl::Enable;
+  auto flow = serial::ApplyLineRequest(reported, {3, 57600, 7, 7, 0, 1});
+  EXPECT_EQ(flow.baudRate, 2400u);  // 57600 is not applied
+  EXPECT_EQ(flow.parity, 0);        // code 7 gives none
+  EXPECT_EQ(flow.stopBits, 0);      // code 0 gives one
+  EXPECT_EQ(flow.dataBits, 7);
+  EXPECT_TRUE(flow.outxCtsFlow);
+  EXPECT_EQ(flow.rtsControl, platform::RtsControl::Enable);
+  EXPECT_EQ(flow.dtrControl, platform::DtrControl::Disable);
+  EXPECT_FALSE(flow.outX);
+  auto plain = serial::ApplyLineRequest(reported, {3, 4800, 2, 8, 3, 0});
+  EXPECT_EQ(plain.baudRate, 4800u);
+  EXPECT_EQ(plain.parity, 2);
+  EXPECT_EQ(plain.stopBits, 2);
+  EXPECT_FALSE(plain.outxCtsFlow);
+  EXPECT_EQ(plain.rtsControl, platform::RtsControl::Disable);
+}
+
+std::string StandardFrame(const char* line) {
+  char frame[17] = {};
+  frame[16] = '#';
+  scale::BuildFromStandardLine(line, frame);
+  EXPECT_EQ(frame[16], '#');  // the 17th byte is never written
+  return std::string(frame, 16);
+}
+
+TEST(WeightFrame, FromStandardLine) {
+  EXPECT_EQ(StandardFrame("WGT:101.235P00.500\r\n"), "101.2350P00.5000");
+  EXPECT_EQ(StandardFrame("WGT:000.000P00.000\r\n"), "000.0000P00.0000");
+}
+
+TEST(WeightFrame, FromSLineComposesTheStatusDigit) {
+  struct Case {
+    const char* line;
+    const char* frame;
+  } cases[] = {
+      {"ST@0+0000.000\r\n", "7000.000P00.0000"},  // stable, zero, tare
+      {"S0@0+0000.000\r\n", "3000.000P00.0000"},  // stable, zero
+      {"ST@0+0001.235\r\n", "5001.235P00.0000"},  // stable, tare
+      {"S0@0+0001.235\r\n", "1001.235P00.0000"},  // stable
+      {"STx0+0000.000\r\n", "4000.000P00.0000"},  // unstable, tare
+      {"S0x0+0001.235\r\n", "0001.235P00.0000"},  // unstable
+      {"S0@0-0001.235\r\n", "1-01.235P00.0000"},  // negative: sign, then positions 7..12
+      {"S0@0+0010.000\r\n", "1010.000P00.0000"},  // a nonzero integer digit is not zero
+  };
+  for (const Case& c : cases) {
+    char frame[16];
+    scale::BuildFromSLine(c.line, frame);
+    EXPECT_EQ(std::string(frame, 16), c.frame) << c.line;
+  }
+}
+
+TEST(WeightFrame, TareCopyKeepsTheSixthByteAfterASpace) {
+  char tare[7] = "abcdef";
+  scale::CopyTareFromLine("WGT:101.235P 1.500\r\n", tare);
+  EXPECT_STREQ(tare, "1.500f");
+  scale::CopyTareFromLine("WGT:101.235P12.345\r\n", tare);
+  EXPECT_STREQ(tare, "12.345");
+}
+
+TEST(DecimalText, ReadsLikeTheCLibrary) {
+  struct Case {
+    const char* text;
+    int64_t micros;
+  } cases[] = {
+      {"01.2350", 1235000}, {" 1.5000", 1500000},  {"-0.0100", -10000},   {"+3.1000", 3100000},
+      {"AB.CDE0", 0},       {"15.0450", 15045000}, {"12x4567", 12000000}, {"", 0},
+      {".5", 500000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(scale::DecimalMicros(c.text, std::char_traits<char>::length(c.text)), c.micros)
+        << c.text;
+  EXPECT_FALSE(scale::UnsignedDecimalMicros("-0.0100", 7));
+  EXPECT_FALSE(scale::UnsignedDecimalMicros("AB.CDE0", 7));
+  EXPECT_EQ(*scale::UnsignedDecimalMicros(" 9.9990", 7), 9999000);
+}
+
+using scale::Judgement;
+using scale::RangeGroup;
+
+TEST(WeightJudge, ByModelGroup) {
+  struct Case {
+    RangeGroup group;
+    const char* weight;  // six characters as the board sends them
+    const char* tare;
+    Judgement expected;
+  } cases[] = {
+      {RangeGroup::Gross15, "12.000", "03.100", Judgement::Over},
+      {RangeGroup::Gross15, "10.045", "05.000", Judgement::InRange},  // exactly 15.045
+      {RangeGroup::Gross15, "-0.500", "01.000", Judgement::Under},
+      {RangeGroup::Gross15, "15.045", "00.000", Judgement::InRange},
+      {RangeGroup::Gross15, "15.050", "00.000", Judgement::Over},
+      {RangeGroup::Gross15, "15.039", "00.000", Judgement::InRange},  // judged by value
+      {RangeGroup::Gross15, "14.999", "00.000", Judgement::InRange},
+      {RangeGroup::Gross15, "25.000", "00.000", Judgement::Over},
+      {RangeGroup::Gross15, "-0.005", "00.000", Judgement::Under},
+      {RangeGroup::Gross15, " 1.235", "00.000", Judgement::InRange},
+      {RangeGroup::Gross15, "AB.CDE", "00.000", Judgement::Over},
+      {RangeGroup::Gross60, "30.000", "35.000", Judgement::Over},
+      {RangeGroup::Gross60, "30.000", "30.000", Judgement::InRange},
+      {RangeGroup::Gross60, "60.000", "00.000", Judgement::InRange},
+      {RangeGroup::Gross60, "60.001", "00.000", Judgement::Over},
+      {RangeGroup::Gross60, "42.500", "00.000", Judgement::InRange},
+      {RangeGroup::Gross60, "-1.000", "00.000", Judgement::Under},
+      {RangeGroup::WeightText, "--O---", "00.000", Judgement::Over},
+      {RangeGroup::WeightText, "-0.010", "00.000", Judgement::Under},
+      {RangeGroup::WeightText, "AB.CDE", "00.000", Judgement::Unusable},
+      {RangeGroup::WeightText, "25.000", "00.000", Judgement::Unusable},
+      {RangeGroup::WeightText, "15.039", "05.000", Judgement::InRange},  // tare not used
+      {RangeGroup::WeightText, "99.999", "99.999", Judgement::Unusable},
+  };
+  for (const Case& c : cases) {
+    std::string line = std::string("WGT:1") + c.weight + "P" + c.tare + "\r\n";
+    char frame[16];
+    scale::BuildFromStandardLine(line.c_str(), frame);
+    EXPECT_EQ(scale::JudgeWeight(c.group, frame), c.expected)
+        << static_cast<int>(c.group) << " " << c.weight << " " << c.tare;
+  }
+}
+
+TEST(WeightJudge, SFrameRangeCode) {
+  EXPECT_EQ(scale::JudgeSFrameRange('0'), Judgement::InRange);
+  EXPECT_EQ(scale::JudgeSFrameRange('F'), Judgement::Under);
+  EXPECT_EQ(scale::JudgeSFrameRange('H'), Judgement::Under);
+  EXPECT_EQ(scale::JudgeSFrameRange('E'), Judgement::Over);
+}
+
+}  // namespace
+}  // namespace kestrune
