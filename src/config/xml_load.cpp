@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/xml_characters.h"
 #include "config/xml_references.h"
 
 namespace kestrune::config {
@@ -16,9 +17,9 @@ constexpr unsigned kCheckOptions = pugi::parse_cdata | pugi::parse_ws_pcdata |
 // The reading pass: whitespace-only text is kept and line ends are left alone.
 constexpr unsigned kValueOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata;
 
-bool Parse(std::string_view bytes, unsigned options, pugi::xml_document& document) {
-  return document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto).status ==
-         pugi::status_ok;
+pugi::xml_parse_result Parse(std::string_view bytes, unsigned options,
+                             pugi::xml_document& document) {
+  return document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
 }
 
 bool WhitespaceOnly(const char* text) {
@@ -71,7 +72,9 @@ class MarkupChecker : public pugi::xml_tree_walker {
 
 bool WellFormed(std::string_view bytes) {
   pugi::xml_document raw;
-  if (!Parse(bytes, kCheckOptions, raw) || !TopLevelWellFormed(raw)) return false;
+  const pugi::xml_parse_result parsed = Parse(bytes, kCheckOptions, raw);
+  if (!parsed || !CharactersAllowed(bytes, parsed.encoding) || !TopLevelWellFormed(raw))
+    return false;
   MarkupChecker checker;
   return raw.traverse(checker);
 }

@@ -40,6 +40,11 @@ std::vector<BrokenCase> BrokenCases() {
       {"ForbiddenCharacterReference", Replaced(d, ">COM6<", ">COM&#0;<")},
       {"LessThanInAttribute", Replaced(d, "Format=\"[DalvexScale]\"", "Format=\"a<b\"")},
       {"Truncated", d.substr(0, d.size() / 2)},
+      {"ZeroPaddedAfterRoot", d + std::string(16, '\0')},
+      {"SecondRootBehindZero", d + '\0' + "<Kestrune/>"},
+      {"ControlCharacterInValue", Replaced(d, ">COM6<",
+                                           ">COM\x01"
+                                           "6<")},
   };
 }
 
