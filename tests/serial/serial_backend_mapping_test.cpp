@@ -1,0 +1,191 @@
+// The POSIX backend's pure parts: which device a port name opens, how a line
+// state reads in termios, and how the comm time-outs become poll() waits.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/posix/serial_port_name.h"
+#include "platform/posix/serial_termios.h"
+#include "platform/posix/serial_timeouts.h"
+#include "support/scoped_environment.h"
+
+namespace kestrune::platform {
+namespace {
+
+using test::ScopedEnvironment;
+
+TEST(SerialPortNameTest, OnlyComOneToTwoHundredFiftyFiveAreNamed) {
+  struct Case {
+    const char* name;
+    unsigned number;
+  };
+  const Case cases[] = {{"COM1", 1},  {"COM9", 9}, {"COM12", 12}, {"COM255", 255}, {"COM256", 0},
+                        {"COM0", 0},  {"COM", 0},  {"com1", 0},   {"COM01", 0},    {"COM:", 0},
+                        {"COM1 ", 0}, {"LPT1", 0}, {"", 0},       {nullptr, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SerialPortNumber(c.name), c.number) << (c.name ? c.name : "(null)");
+  }
+}
+
+TEST(SerialPortNameTest, WithoutSettingAPortIsAnOnBoardUart) {
+  ScopedEnvironment one("KESTRUNE_COM1", "");
+  ScopedEnvironment twelve("KESTRUNE_COM12", "");
+  EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");
+  EXPECT_EQ(SerialDevicePath("COM12"), "/dev/ttyS11");
+  EXPECT_EQ(SerialDevicePath("COM0"), "");
+}
+
+TEST(SerialPortNameTest, TheEnvironmentNamesThePortsDevice) {
+  ScopedEnvironment twelve("KESTRUNE_COM12", "/dev/ttyUSB0");
+  ScopedEnvironment one("KESTRUNE_COM1", "");
+  EXPECT_EQ(SerialDevicePath("COM12"), "/dev/ttyUSB0");
+  EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");  // COM1 is not COM12's prefix
+}
+
+LineState State(uint32_t rate, uint8_t bits, uint8_t parity, uint8_t stop) {
+  LineState state;
+  state.baudRate = rate;
+  state.dataBits = bits;
+  state.parity = parity;
+  state.stopBits = stop;
+  return state;
+}
+
+termios RawTermios() {
+  termios tio{};
+  MakeRaw(&tio);
+  return tio;
+}
+
+TEST(SerialTermiosTest, RatesMapBothWays) {
+  const std::pair<uint32_t, speed_t> rates[] = {{4800, B4800},   {9600, B9600},
+                                                {19200, B19200}, {38400, B38400},
+                                                {57600, B57600}, {115200, B115200}};
+  for (const auto& [rate, speed] : rates) {
+    termios tio = RawTermios();
+    ASSERT_TRUE(ApplyLineState(State(rate, 8, 0, 0), &tio)) << rate;
+    EXPECT_EQ(cfgetospeed(&tio), speed);
+    EXPECT_EQ(cfgetispeed(&tio), speed);
+    LineState back;
+    ReadLineState(tio, &back);
+    EXPECT_EQ(back.baudRate, rate);
+  }
+}
+
+TEST(SerialTermiosTest, FramingReadsBackAsSet) {
+  struct Case {
+    uint8_t bits, parity, stop;
+    tcflag_t size, parityFlags;
+    uint8_t stopBack;
+  };
+  const Case cases[] = {
+      {8, 0, 0, CS8, 0, 0},
+      {7, 1, 0, CS7, PARENB | PARODD, 0},
+      {7, 2, 2, CS7, PARENB, 2},
+      {6, 3, 0, CS6, PARENB | PARODD | CMSPAR, 0},  // mark
+      {5, 4, 1, CS5, PARENB | CMSPAR, 2},           // space; 1.5 stop bits become 2
+  };
+  for (const Case& c : cases) {
+    termios tio = RawTermios();
+    ASSERT_TRUE(ApplyLineState(State(9600, c.bits, c.parity, c.stop), &tio));
+    EXPECT_EQ(tio.c_cflag & CSIZE, c.size);
+    EXPECT_EQ(tio.c_cflag & (PARENB | PARODD | CMSPAR), c.parityFlags);
+    EXPECT_EQ((tio.c_cflag & CLOCAL) && (tio.c_cflag & CREAD), true);
+    LineState back;
+    ReadLineState(tio, &back);
+    EXPECT_EQ(back.dataBits, c.bits);
+    EXPECT_EQ(back.parity, c.parity);
+    EXPECT_EQ(back.stopBits, c.stopBack);
+  }
+}
+
+TEST(SerialTermiosTest, ValuesWithoutTermiosFormAreRefused) {
+  const LineState refused[] = {State(12345, 8, 0, 0), State(9600, 4, 0, 0), State(9600, 9, 0, 0),
+                               State(9600, 8, 5, 0), State(9600, 8, 0, 3)};
+  for (const LineState& state : refused) {
+    termios tio = RawTermios();
+    EXPECT_FALSE(ApplyLineState(state, &tio));
+  }
+}
+
+TEST(SerialTermiosTest, FlowControlSwitches) {
+  struct Case {
+    bool cts;
+    RtsControl rts;
+    bool outX, inX;
+    bool crtscts;
+  };
+  const Case cases[] = {{false, RtsControl::Disable, false, false, false},
+                        {true, RtsControl::Enable, false, false, true},
+                        {false, RtsControl::Handshake, false, false, true},
+                        {false, RtsControl::Enable, true, true, false}};
+  for (const Case& c : cases) {
+    termios tio = RawTermios();
+    tio.c_cflag |= CRTSCTS;
+    tio.c_iflag |= IXON | IXOFF;
+    LineState state = State(9600, 8, 0, 0);
+    state.outxCtsFlow = c.cts;
+    state.rtsControl = c.rts;
+    state.outX = c.outX;
+    state.inX = c.inX;
+    ASSERT_TRUE(ApplyLineState(state, &tio));
+    EXPECT_EQ((tio.c_cflag & CRTSCTS) != 0, c.crtscts);
+    EXPECT_EQ((tio.c_iflag & IXON) != 0, c.outX);
+    EXPECT_EQ((tio.c_iflag & IXOFF) != 0, c.inX);
+  }
+}
+
+TEST(SerialTermiosTest, RawModeTranslatesNothing) {
+  termios tio{};
+  tio.c_iflag = ICRNL | IXON | INLCR;
+  tio.c_oflag = OPOST | ONLCR;
+  tio.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+  MakeRaw(&tio);
+  EXPECT_EQ(tio.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
+  EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+  EXPECT_EQ(tio.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+  EXPECT_EQ(tio.c_cc[VMIN], 1);
+  EXPECT_EQ(tio.c_cc[VTIME], 0);
+}
+
+constexpr uint32_t kMax = 0xFFFFFFFFu;
+
+TEST(SerialTimeoutsTest, ReadWaitsFollowTotalAndInterval) {
+  struct Case {
+    const char* what;
+    SerialTimeouts timeouts;
+    ReadProgress progress;
+    uint64_t now;
+    int wait;
+  };
+  const SerialTimeouts scale{600, 200, 100, 500, 2000};
+  const Case cases[] = {
+      {"one byte: 200 * 1 + 100", scale, {1, 0, 0, 0}, 0, 300},
+      {"part of the total spent", scale, {1, 0, 0, 0}, 250, 50},
+      {"total spent", scale, {1, 0, 0, 0}, 300, 0},
+      {"interval nearer than total", scale, {10, 3, 0, 1000}, 1100, 500},
+      {"interval ran out", scale, {10, 3, 0, 1000}, 1600, 0},
+      {"all asked for", scale, {4, 4, 0, 10}, 10, 0},
+      {"interval waits for a first byte", {50, 0, 0, 0, 0}, {5, 0, 0, 0}, 9000, -1},
+      {"no limits", {0, 0, 0, 0, 0}, {5, 2, 0, 3}, 9000, -1},
+      {"return at once", {kMax, 0, 0, 0, 0}, {5, 0, 0, 0}, 0, 0},
+      {"first byte ends it", {kMax, kMax, 500, 0, 0}, {5, 1, 0, 50}, 60, 0},
+      {"wait for a first byte", {kMax, kMax, 500, 0, 0}, {5, 0, 0, 0}, 100, 400},
+      {"huge totals are clamped", {0, kMax - 1, 0, 0, 0}, {1000, 0, 0, 0}, 0, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadWaitMs(c.timeouts, c.progress, c.now), c.wait) << c.what;
+  }
+}
+
+TEST(SerialTimeoutsTest, WriteWaitsFollowTheTotal) {
+  const SerialTimeouts scale{600, 200, 100, 500, 2000};
+  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 1000), 5500);
+  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 6000), 500);
+  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 6500), 0);
+  EXPECT_EQ(WriteWaitMs(SerialTimeouts{}, 7, 1000, 999999), -1);
+}
+
+}  // namespace
+}  // namespace kestrune::platform

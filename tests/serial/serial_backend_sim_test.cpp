@@ -1,0 +1,128 @@
+// The system's serial backend (termios on Linux, the Win32 comm API under Wine)
+// talking to the scale-board simulator; run by with_scalesim.sh.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/serial_device.h"
+#include "support/pause.h"
+#include "support/sim_client.h"
+
+namespace kestrune::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::SimClient;
+
+constexpr SerialTimeouts kScaleTimeouts{600, 200, 100, 500, 2000};
+
+class SimPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
+    ASSERT_TRUE(board_.reset());
+    port_ = Serial().open(SimClient::PortName().c_str());
+    ASSERT_NE(port_, kInvalidSerial) << SimClient::PortName();
+    ASSERT_TRUE(Serial().setTimeouts(port_, &kScaleTimeouts));
+  }
+  void TearDown() override {
+    if (port_ != kInvalidSerial) Serial().close(port_);
+  }
+
+  // One line the way the scale reads it: single bytes, hunting for `start`.
+  std::string readLine(char start) {
+    std::string line;
+    char byte = 0;
+    for (int i = 0; i < 200 && line.size() < 64; ++i) {
+      if (Serial().read(port_, &byte, 1) != 1) return line;
+      if (line.empty() && byte != start) continue;
+      line.push_back(byte);
+      if (byte == '\n') break;
+    }
+    return line;
+  }
+
+  SimClient board_;
+  SerialHandle port_ = kInvalidSerial;
+};
+
+TEST_F(SimPortTest, TheLineTakesTheScalesSetup) {
+  LineState state;
+  ASSERT_TRUE(Serial().getLineState(port_, &state));
+  state.baudRate = 9600;
+  state.dataBits = 8;
+  state.parity = 0;
+  state.stopBits = 0;
+  state.outxCtsFlow = false;
+  state.outxDsrFlow = false;
+  state.dtrControl = DtrControl::Disable;
+  state.rtsControl = RtsControl::Disable;
+  state.outX = state.inX = false;
+  ASSERT_TRUE(Serial().setLineState(port_, &state));
+  LineState back;
+  ASSERT_TRUE(Serial().getLineState(port_, &back));
+  EXPECT_EQ(back.baudRate, 9600u);
+  EXPECT_EQ(back.dataBits, 8);
+  EXPECT_EQ(back.parity, 0);
+  EXPECT_EQ(back.stopBits, 0);
+  EXPECT_FALSE(back.outxCtsFlow);
+
+  LineState hardware = back;  // the printer's setup with flow control
+  hardware.outxCtsFlow = true;
+  hardware.rtsControl = RtsControl::Enable;
+  EXPECT_TRUE(Serial().setLineState(port_, &hardware));
+  EXPECT_TRUE(Serial().raiseRts(port_));
+  EXPECT_TRUE(Serial().setQueueSizes(port_, 4096, 4096));
+  SerialTimeouts timeouts;
+  ASSERT_TRUE(Serial().getTimeouts(port_, &timeouts));
+  EXPECT_EQ(timeouts.readInterval, 600u);
+  EXPECT_EQ(timeouts.writeTotalConstant, 2000u);
+  EXPECT_TRUE(Serial().purge(port_, kPurgeTxClear | kPurgeRxClear));
+}
+
+TEST_F(SimPortTest, AWeightFrameArrivesWhole) {
+  ASSERT_TRUE(board_.set("weight", "01.235"));
+  ASSERT_TRUE(board_.set("tare", "00.500"));
+  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+  std::string frame = readLine('W');
+  if (frame != "WGT:101.235P00.500\r\n") frame = readLine('W');  // one sent before the change
+  EXPECT_EQ(frame, "WGT:101.235P00.500\r\n");
+}
+
+TEST_F(SimPortTest, TheBoardGetsCommandsAndAnswersThem) {
+  ASSERT_TRUE(board_.clear());
+  ASSERT_EQ(Serial().write(port_, "PAUSE\r\n", 7), 7);
+  ASSERT_TRUE(board_.waitReceived("PAUSE\r\n", 3000));
+  EXPECT_EQ(board_.state().rfind("ok paused=1 ", 0), 0u) << board_.state();
+  test::PauseMs(150);  // a frame may have been on its way
+  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+  ASSERT_EQ(Serial().write(port_, "ZERO\r\n", 6), 6);
+  EXPECT_EQ(readLine('R'), "RET:OK\r\n");
+  ASSERT_EQ(Serial().write(port_, "RESUME\r\n", 8), 8);
+  EXPECT_EQ(readLine('W').substr(0, 4), "WGT:");
+  EXPECT_EQ(board_.received(), "PAUSE\r\nZERO\r\nRESUME\r\n");
+}
+
+TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
+  ASSERT_TRUE(board_.set("mode", "silent"));
+  test::PauseMs(150);
+  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+  char byte;
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(Serial().read(port_, &byte, 1), 0);
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  EXPECT_GE(elapsed.count(), 200);  // 200 ms per byte + 100 ms
+  EXPECT_LT(elapsed.count(), 2000);
+}
+
+TEST(SimPortNameTest, NamesThatAreNoComPortDoNotOpen) {
+  for (const char* name : {"COM0", "COM256", "COM", "COM:", "LPT1", ""}) {
+    SerialHandle handle = Serial().open(name);
+    EXPECT_EQ(handle, kInvalidSerial) << name;
+    Serial().close(handle);
+  }
+}
+
+}  // namespace
+}  // namespace kestrune::platform
