@@ -1,0 +1,56 @@
+// How the directory is cut from the library's full path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/module_directory.h"
+#include "platform/module_path.h"
+
+namespace kestrune::test {
+namespace {
+
+// Paths written with '|' for the platform's separator.
+std::string WithSeparator(std::string text) {
+  for (char& c : text)
+    if (c == '|') c = platform::PathSeparator();
+  return text;
+}
+
+class ModuleDirectoryFromPath : public ::testing::Test {
+ protected:
+  void TearDown() override { SetModuleDirectoryFromPath(platform::ModuleFilePath()); }
+};
+
+TEST_F(ModuleDirectoryFromPath, KeepsEverythingUpToTheLastSeparator) {
+  struct Case {
+    const char* path;
+    const char* directory;
+  } const cases[] = {
+      {"C:|pos|bin|devices.dll", "C:|pos|bin|"},
+      {"|opt|pos|libkestrune.so", "|opt|pos|"},
+      {"devices.dll", ""},
+      {"", ""},
+      {"|devices.dll", "|"},
+      {"C:|pos|bin|", "C:|pos|bin|"},
+      {"C:|pos.d|bin", "C:|pos.d|"},
+  };
+  for (const Case& c : cases) {
+    SetModuleDirectoryFromPath(WithSeparator(c.path));
+    EXPECT_EQ(ModuleDirectory(), WithSeparator(c.directory)) << c.path;
+  }
+}
+
+TEST_F(ModuleDirectoryFromPath, LooksOnlyAtTheFirst260Characters) {
+  const std::string head = WithSeparator("C:|") + std::string(250, 'a') + WithSeparator("|");
+  SetModuleDirectoryFromPath(head + std::string(10, 'b') + WithSeparator("|devices.dll"));
+  EXPECT_EQ(ModuleDirectory(), head);
+}
+
+TEST_F(ModuleDirectoryFromPath, ReplacesTheDirectoryOfAnEarlierPath) {
+  SetModuleDirectoryFromPath(WithSeparator("C:|a|much|longer|directory|name|x.dll"));
+  SetModuleDirectoryFromPath(WithSeparator("C:|b|x.dll"));
+  EXPECT_EQ(ModuleDirectory(), WithSeparator("C:|b|"));
+}
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,61 @@
+// The seven per-process locks: a holder may take its lock again; another
+// thread waits until every take has been released.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "frame/locks.h"
+#include "harness/test_thread.h"
+
+namespace kestrune::test {
+namespace {
+
+struct NamedLock {
+  const char* name;
+  platform::RecursiveLock* lock;
+};
+
+const NamedLock kLocks[] = {
+    {"CSScale", &CSScale},
+    {"CSTextRing", &CSTextRing},
+    {"CSBitmap", &CSBitmap},
+    {"CSTask", &CSTask},
+    {"CSPrinterReady", &CSPrinterReady},
+    {"CSScaleLog", &CSScaleLog},
+    {"CSPrinterLog", &CSPrinterLog},
+};
+
+class PerProcessLock : public ::testing::TestWithParam<NamedLock> {};
+
+TEST_P(PerProcessLock, HolderTakesItAgain) {
+  platform::RecursiveLock& lock = *GetParam().lock;
+  lock.lock();
+  lock.lock();  // would never return if the lock were not recursive
+  lock.unlock();
+  lock.unlock();
+}
+
+TEST_P(PerProcessLock, OtherThreadWaitsUntilEveryTakeIsReleased) {
+  platform::RecursiveLock& lock = *GetParam().lock;
+  std::atomic<bool> taken{false};
+  lock.lock();
+  lock.lock();
+  TestThread other([&] {
+    platform::LockGuard guard(lock);
+    taken = true;
+  });
+  SleepMilliseconds(30);
+  EXPECT_FALSE(taken) << "taken while held twice";
+  lock.unlock();
+  SleepMilliseconds(30);
+  EXPECT_FALSE(taken) << "taken while still held once";
+  lock.unlock();
+  other.join();
+  EXPECT_TRUE(taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenLocks, PerProcessLock, ::testing::ValuesIn(kLocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,25 @@
+#include "harness/library_copy.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "harness/process_environment.h"
+#include "harness/quiet_configuration.h"
+
+namespace kestrune::test {
+
+LibraryCopy::LibraryCopy(CopyConfiguration configuration) {
+  std::filesystem::path original = PathFromEnvironment("KESTRUNE_TEST_LIBRARY");
+  if (original.empty()) return;
+  library_ = directory_.path() / original.filename();
+  std::error_code error;
+  if (!std::filesystem::copy_file(original, library_, error)) return;
+  if (configuration == CopyConfiguration::Quiet) {
+    std::ofstream file(directory_.path() / kConfigurationFileName, std::ios::binary);
+    file << QuietConfiguration();
+    if (!file) return;
+  }
+  ready_ = true;
+}
+
+}  // namespace kestrune::test

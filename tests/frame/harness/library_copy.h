@@ -1,0 +1,34 @@
+#pragma once
+// The library under test copied into a directory of its own, as it lies on a
+// terminal: its configuration file is looked for (and written) beside it.
+#include <filesystem>
+#include <string>
+
+#include "harness/scratch_directory.h"
+
+namespace kestrune::test {
+
+enum class CopyConfiguration {
+  None,   // no file: the library writes its default one at load
+  Quiet,  // scale and printer on port "none", so device operations fail at once
+};
+
+class LibraryCopy {
+ public:
+  explicit LibraryCopy(CopyConfiguration configuration);
+
+  // False when the build did not say where the library is, or copying failed.
+  bool ready() const { return ready_; }
+  const std::filesystem::path& directory() const { return directory_.path(); }
+  std::string path() const { return library_.string(); }
+
+ private:
+  ScratchDirectory directory_;
+  std::filesystem::path library_;
+  bool ready_ = false;
+};
+
+// The configuration file's name beside the library.
+constexpr const char* kConfigurationFileName = "DalvexKestrune.xml";
+
+}  // namespace kestrune::test
