@@ -1,0 +1,186 @@
+// Scale-board operations against the simulator: result, WeightFrame or tare
+// buffer, the bytes the board received and the scale log.
+#include <cstring>
+#include <string>
+
+#include "board_fixture.h"
+#include "kestrune/kestrune.h"
+#include "platform/serial_device.h"
+#include "serial/scale_port.h"
+#include "sim_raw.h"
+
+namespace kestrune::testing {
+namespace {
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct ReadCase {
+  const char* model;
+  Settings board;
+  int result;
+  const char* frame;
+  const char* logged;  // a line the scale log must hold, or nullptr
+};
+
+class ReadStandard : public BoardTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadStandard, JudgesTheFrame) {
+  const ReadCase& c = GetParam();
+  UseModel(c.model);
+  if (std::string(c.model) == "KG1") Board({{"kind", "S"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);  // a board that answers, then the case's lines
+  Board(c.board);
+  StartRecording();
+  char frame[17] = {};
+  frame[16] = '#';
+  EXPECT_EQ(scale::ReadStandard(frame), c.result);
+  if (c.frame != nullptr) EXPECT_EQ(std::string(frame, 16), c.frame);
+  EXPECT_EQ(frame[16], '#');
+  std::string log = Log();
+  if (c.logged != nullptr) EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ReadStandard,
+    ::testing::Values(
+        ReadCase{
+            "KC1", {{"weight", "01.235"}}, HS_OK, "101.2350P00.0000", "101.2350P00.0000\r\r\n"},
+        ReadCase{"KC1",
+                 {{"weight", "12.000"}, {"tare", "03.100"}},
+                 HS_OVERLOAD,
+                 "112.0000P03.1000",
+                 "read_standard>>>The weight is overload! Data: \r\r\n"},
+        ReadCase{
+            "KC1", {{"weight", "10.045"}, {"tare", "05.000"}}, HS_OK, "110.0450P05.0000", nullptr},
+        ReadCase{"KC1", {{"weight", "15.039"}}, HS_OK, "115.0390P00.0000", nullptr},
+        ReadCase{"KC1", {{"weight", "15.050"}}, HS_OVERLOAD, nullptr, nullptr},
+        ReadCase{"KC1",
+                 {{"weight", "-0.005"}},
+                 HS_UNDERLOAD,
+                 "1-0.0050P00.0000",
+                 "read_standard>>>The weight is underload! Data: \r\r\n"},
+        ReadCase{"KA1", {{"weight", "--O---"}}, HS_OVERLOAD, nullptr, nullptr},
+        ReadCase{"KA1", {{"weight", "-0.010"}}, HS_UNDERLOAD, nullptr, nullptr},
+        ReadCase{"KA1",
+                 {{"weight", "AB.CDE"}},
+                 HS_FAIL,
+                 "1AB.CDE0P00.0000",
+                 "read_standard>>>Unlegal data has been readed! Data: \r\r\n"},
+        ReadCase{"KF1", {{"weight", "30.000"}, {"tare", "35.000"}}, HS_OVERLOAD, nullptr, nullptr},
+        ReadCase{"KF1", {{"weight", "60.000"}}, HS_OK, nullptr, nullptr},
+        ReadCase{"KG1",
+                 {{"kind", "S"}, {"tareflag", "T"}, {"weight", "000.000"}},
+                 HS_OK,
+                 "7000.000P00.0000",
+                 nullptr},
+        ReadCase{"KG1", {{"kind", "S"}, {"range", "H"}}, HS_UNDERLOAD, nullptr, nullptr},
+        ReadCase{"KG1", {{"kind", "S"}, {"range", "E"}}, HS_OVERLOAD, nullptr, nullptr},
+        ReadCase{"KG1",
+                 {{"kind", "S"}, {"sign", "-"}, {"weight", "001.235"}},
+                 HS_OK,
+                 "1-01.235P00.0000",
+                 nullptr},
+        // Stray bytes before the line are dropped.
+        ReadCase{"KC1",
+                 {{"mode", "raw"}, Raw("xyWGT:101.235P00.000\r\n")},
+                 HS_OK,
+                 "101.2350P00.0000",
+                 nullptr},
+        // Replies are skipped until a weight line comes.
+        ReadCase{"KC1",
+                 {{"mode", "raw"}, Raw("RET:OK\r\nWGT:101.235P00.000\r\n")},
+                 HS_OK,
+                 "101.2350P00.0000",
+                 nullptr},
+        // Noise without a start character, and a silent board after a
+        // successful open, are failures, never a zero weight.
+        ReadCase{"KC1",
+                 {{"mode", "noise"}},
+                 HS_FAIL,
+                 nullptr,
+                 "read_standard>>>Can not read scale data!\r\r\n"},
+        ReadCase{"KG1",
+                 {{"kind", "S"}, {"mode", "noise"}},
+                 HS_FAIL,
+                 nullptr,
+                 "read_standard>>>Can not read scale data!\r\r\n"}));
+
+TEST_F(BoardTest, SameFrameIsLoggedOnce) {
+  UseModel("KC1");
+  Board({{"weight", "01.235"}});
+  char frame[16];
+  ASSERT_EQ(scale::ReadStandard(frame), HS_OK);
+  Log();
+  ASSERT_EQ(scale::ReadStandard(frame), HS_OK);
+  EXPECT_EQ(Log().find("101.2350P00.0000"), std::string::npos);
+}
+
+TEST_F(BoardTest, MissingBufferConsumesTheLine) {
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  EXPECT_EQ(scale::ReadStandard(nullptr), HS_FAIL);
+  EXPECT_NE(Log().find("read_standard>>>The Read buf is Null, Check your parameter pls!\r\r\n"),
+            std::string::npos);
+}
+
+TEST_F(BoardTest, SilentBoardFailsTheProbeAndClosesThePort) {
+  UseModel("KC1");
+  Board({{"mode", "silent"}});
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  std::string log = Log();
+  EXPECT_NE(log.find("OpenADCom>>>Open AD Com Port Success!\r\r\n"), std::string::npos);
+  EXPECT_NE(log.find("CloseADCom>>>Close ADCom complete!\r\r\n"), std::string::npos);
+  char frame[16];
+  EXPECT_EQ(scale::ReadStandard(frame), HS_FAIL);
+  EXPECT_NE(Log().find("read_standard>>>Open AD Com Fail!\r\r\n"), std::string::npos);
+}
+
+TEST_F(BoardTest, ReplyAsFirstLineIsNotAScaleButThePortStaysOpen) {
+  UseModel("KC1");
+  Board({{"mode", "raw"}, Raw("RET:OK\r\n")});
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  EXPECT_NE(Log().find("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(serial::ScalePortOpen());
+  Board({{"mode", "normal"}});
+  EXPECT_EQ(scale::OpenADCom(), 1);
+  EXPECT_EQ(scale::OpenADCom(), 1);
+  EXPECT_NE(Log().find("OpenADPort>>>Success,Port already opened!\r\r\n"), std::string::npos);
+}
+
+TEST_F(BoardTest, LinesBrokenTwiceCloseThePort) {
+  UseModel("KC1");
+  Board({{"mode", "raw"}, Raw("WGT:1"), {"interval", "450"}});
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  ExpectReceived("RESUME\r\n");
+  EXPECT_FALSE(serial::ScalePortOpen());
+}
+
+TEST_F(BoardTest, PortNamesAndRates) {
+  UseModel("KC1", "com1");
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  EXPECT_NE(Log().find("OpenADPort>>>Open AD Com Port Fail! not set COM port in XML file!\r\r\n"),
+            std::string::npos);
+  UseModel("KC1", "COM");
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  EXPECT_NE(Log().find("OpenADCom>>>Open AD Com Port Fail!\r\r\n"), std::string::npos);
+  dir_.writeConfig("KC1", SimPort(), "4800");
+  EXPECT_EQ(scale::OpenADCom(), 1);
+}
+
+TEST_F(BoardTest, OpenPortIsExclusive) {
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  platform::SerialHandle second = platform::Serial().open(SimPort().c_str());
+  EXPECT_EQ(second, platform::kInvalidSerial);
+  if (second != platform::kInvalidSerial) platform::Serial().close(second);
+}
+
+}  // namespace
+
+}  // namespace kestrune::testing

@@ -1,0 +1,213 @@
+// Zero, tare, preset tare, clear tare and the scale-board cash drawer against
+// the simulator: result, tare buffer, bytes the board received, scale log.
+#include <cstring>
+#include <string>
+
+#include "board_fixture.h"
+#include "kestrune/kestrune.h"
+#include "sim_raw.h"
+
+namespace kestrune::testing {
+namespace {
+
+bool Holds(const std::string& log, const char* line) {
+  return log.find(line) != std::string::npos;
+}
+
+TEST_F(BoardTest, ZeroFallsBackToCalz) {
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board({{"ack", "calz"}, {"nack", "frame"}});
+  StartRecording();
+  EXPECT_EQ(scale::SendZero(), HS_OK);
+  ExpectReceived("PAUSE\r\nZERO\r\nCALZ\r\nRESUME\r\n");
+  std::string log = Log();
+  EXPECT_TRUE(Holds(log, "send_zero>>>Send:CALZ\\r\\n\r\r\n"));
+  EXPECT_TRUE(Holds(log, "send_zero>>>Send zero Success!\r\r\n"));
+}
+
+TEST_F(BoardTest, ZeroWithoutAcknowledgement) {
+  UseModel("KA1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board({{"ack", "none"}});
+  StartRecording();
+  EXPECT_EQ(scale::SendZero(), HS_NO_ACK);
+  ExpectReceived("PAUSE\r\nZERO\r\nCALZ\r\nRESUME\r\n");
+}
+
+TEST_F(BoardTest, ZeroWhenThePortCannotOpen) {
+  UseModel("KC1", "USB");
+  EXPECT_EQ(scale::SendZero(), -2);
+  EXPECT_TRUE(Holds(Log(), "send_zero>>>Open AD Com Fail!\r\r\n"));
+}
+
+struct PresetCase {
+  const char* text;
+  const char* sent;  // the preset-tare command the board receives, or nullptr
+  int result;
+  const char* buffer;
+};
+
+class PresetTare : public BoardTest, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PresetTare, SendsTheTextTheBoardTakes) {
+  const PresetCase& c = GetParam();
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  char tare[7] = {};
+  std::memcpy(tare, c.text, 6);
+  EXPECT_EQ(scale::SendPreTare(tare), c.result);
+  EXPECT_STREQ(tare, c.buffer);
+  std::string expected = c.sent ? std::string("PAUSE\r\n") + c.sent + "RESUME\r\n" : "RESUME\r\n";
+  ExpectReceived(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PresetTare,
+    ::testing::Values(PresetCase{"1.5000", "\r\nYTARE 1.500\r\n", HS_OK, "1.5000"},
+                      PresetCase{"12.345", "\r\nYTARE12.345\r\n", HS_OK, "12.345"},
+                      PresetCase{"123.45", "\r\nYTARE123.45\r\n", HS_OK, "123.45"},
+                      PresetCase{"1,5000", nullptr, HS_BAD_TARE_TEXT, "1,5000"}));
+
+TEST_F(BoardTest, PresetTareReportsTheBoardsTare) {
+  UseModel("KD1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  char tare[7] = "1.5000";
+  EXPECT_EQ(scale::SendPreTare(tare), HS_OK);
+  EXPECT_STREQ(tare, "1.5000");  // " 1.500" from the board: five bytes, the sixth kept
+  std::strcpy(tare, "123.45");
+  StartRecording();
+  EXPECT_EQ(scale::SendPreTare(tare), HS_OK);
+  EXPECT_TRUE(Holds(Log(), "send_pre_tare>>>The tare value may can not be accepted!\r\r\n"));
+}
+
+TEST_F(BoardTest, PresetTareRejectedOrWithoutWeight) {
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board({{"ack", "none"}});
+  char tare[7] = "12.345";
+  EXPECT_EQ(scale::SendPreTare(tare), HS_TARE_REJECTED);
+  EXPECT_TRUE(Holds(Log(), "send_pre_tare>>>over loaded or wrong parameter!\r\r\n"));
+  Board({{"ack", "all"}, {"mode", "raw"}, Raw("")});  // acknowledges, then stays silent
+  StartRecording();
+  EXPECT_EQ(scale::SendPreTare(tare), HS_NO_WEIGHT);
+  EXPECT_STREQ(tare, "12.345");
+  ExpectReceived("PAUSE\r\n\r\nYTARE12.345\r\nRESUME\r\nRESUME\r\n");
+}
+
+TEST_F(BoardTest, PresetTareOnModelsWithoutIt) {
+  UseModel("KA1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  char tare[7] = "12.345";
+  EXPECT_EQ(scale::SendPreTare(tare), HS_OK);
+  EXPECT_STREQ(tare, " 0.000");
+  ExpectReceived("");
+}
+
+TEST_F(BoardTest, TareTakesTheLoad) {
+  UseModel("KB1");
+  Board({{"weight", "01.500"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  char tare[7] = "xxxxxx";
+  EXPECT_EQ(scale::SendTare(tare), HS_OK);
+  EXPECT_STREQ(tare, "01.500");
+  ExpectReceived("PAUSE\r\nTARE\r\nRESUME\r\n");
+  std::string log = Log();
+  EXPECT_TRUE(
+      Holds(log, "send_pre_tare>>>This scale model not support pre_tare,will return HS_OK!\r\r\n"));
+  EXPECT_TRUE(Holds(log, "send_tare>>>clear_tare_end success!\r\r\n"));
+}
+
+TEST_F(BoardTest, TareByKeyIsTheSameExchange) {
+  UseModel("KD1");
+  Board({{"weight", "02.250"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  char first[7] = {}, second[7] = {};
+  EXPECT_EQ(scale::SendTare(first), HS_OK);
+  const std::string sent = "PAUSE\r\n\r\nYTARE00.000\r\nRESUME\r\nPAUSE\r\nTARE\r\nRESUME\r\n";
+  ExpectReceived(sent);
+  Board({{"weight", "02.250"}, {"tare", "00.000"}});
+  StartRecording();
+  EXPECT_EQ(scale::SetTareByKey(second), HS_OK);
+  ExpectReceived(sent);
+  EXPECT_STREQ(first, second);
+}
+
+TEST_F(BoardTest, TareFailures) {
+  UseModel("KA1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board({{"ack", "none"}});
+  char tare[7] = {};
+  EXPECT_EQ(scale::SendTare(tare), HS_NO_ACK);
+  EXPECT_STREQ(tare, " 0.000");
+  Board({{"ack", "all"}, {"mode", "raw"}, Raw("")});
+  StartRecording();
+  EXPECT_EQ(scale::SendTare(nullptr), HS_NO_WEIGHT);  // no buffer: runs, writes nothing back
+  ExpectReceived("PAUSE\r\nTARE\r\nRESUME\r\nRESUME\r\n");
+  EXPECT_TRUE(Holds(Log(), "send_tare>>>Can not read tare weight!\r\r\n"));
+  scale::CloseADCom();
+  UseModel("KA1", "LPT1");
+  EXPECT_EQ(scale::SendTare(tare), -1);
+  EXPECT_TRUE(Holds(Log(), "send_tare>>>Open ADCom Failed!\r\r\n"));
+}
+
+TEST_F(BoardTest, ClearTareByModel) {
+  UseModel("KD1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  char tare[7] = {};
+  EXPECT_EQ(scale::ClearTare(tare), HS_OK);
+  ExpectReceived("PAUSE\r\n\r\nYTARE00.000\r\nRESUME\r\nPAUSE\r\nTARE\r\nRESUME\r\n");
+  UseModel("KC2");
+  StartRecording();
+  EXPECT_EQ(scale::ClearTare(tare), HS_OK);
+  ExpectReceived("PAUSE\r\n\r\nYTARE00.000\r\nRESUME\r\n");
+}
+
+TEST_F(BoardTest, Kg1TakesNoCommands) {
+  UseModel("KG1");
+  Board({{"kind", "S"}});
+  StartRecording();
+  char tare[7] = "abcdef";
+  EXPECT_EQ(scale::SendZero(), HS_OK);
+  EXPECT_EQ(scale::SendTare(tare), HS_OK);
+  EXPECT_EQ(scale::SendPreTare(tare), HS_OK);
+  EXPECT_EQ(scale::ClearTare(tare), HS_OK);
+  EXPECT_EQ(scale::SetTareByKey(tare), HS_OK);
+  EXPECT_STREQ(tare, "abcdef");
+  ExpectReceived("");
+}
+
+TEST_F(BoardTest, DrawerOnTheScaleBoard) {
+  UseModel("KB1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  EXPECT_EQ(scale::OpenCashDrawerEx(), HS_OK);
+  ExpectReceived("PAUSE\r\nOPEN\r\nRESUME\r\n");
+  EXPECT_TRUE(Holds(Log(), "OpenCashDrawerEx>>>Open Cash Drawer Success\r\r\n"));
+  EXPECT_TRUE(
+      Holds(dir_.printerLog(), "OpenCashDrawerEx>>>Start to open cashdrawer devices!\r\r\n"));
+  Board({{"ack", "none"}});
+  StartRecording();
+  EXPECT_EQ(scale::OpenCashDrawerEx(), HS_FAIL);
+  ExpectReceived("PAUSE\r\nOPEN\r\nRESUME\r\n");
+}
+
+TEST_F(BoardTest, DrawerRefusals) {
+  UseModel("KB1", "none");
+  EXPECT_EQ(scale::OpenCashDrawerEx(), HS_FAIL);
+  EXPECT_TRUE(Holds(Log(), "OpenCashDrawerEx>>>Open ADCom Failed!\r\r\n"));
+  for (const char* model : {"KE1", "KF1", "KG1", "kb1", ""}) {
+    UseModel(model);
+    EXPECT_EQ(scale::OpenCashDrawerEx(), HS_FAIL) << model;
+  }
+  EXPECT_TRUE(Holds(dir_.printerLog(), "OpenCashDrawerEx>>>Unknow devices!\r\r\n"));
+  ExpectReceived("");
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -1,0 +1,85 @@
+// The line reader on a real serial line to the simulator.
+#include <cstring>
+#include <string>
+
+#include "board_fixture.h"
+#include "serial/port_name.h"
+#include "serial/scale_port.h"
+#include "sim_raw.h"
+
+namespace kestrune::testing {
+namespace {
+
+using serial::ScaleReader;
+
+class LineReader : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    ASSERT_EQ(serial::OpenSerialPort(serial::ComPortNumber(SimPort()), 9600), 1);
+  }
+  std::string ReadFresh(ScaleReader reader = ScaleReader::Standard) {
+    serial::PurgeScalePort();
+    return Read(reader);
+  }
+  static std::string Read(ScaleReader reader = ScaleReader::Standard) {
+    return std::string(serial::ReadSerialLineData(reader), serial::kLineBufferSize);
+  }
+  static std::string Buffer(const std::string& text, bool noData) {
+    std::string buffer = text;
+    buffer.resize(serial::kLineBufferSize, '\0');
+    if (noData) buffer[serial::kNoDataMark] = 'N';
+    return buffer;
+  }
+};
+
+TEST_F(LineReader, StrayBytesAreDropped) {
+  Board({{"mode", "raw"}, Raw("\x01zWGT:101.235P00.000\r\n")});
+  EXPECT_EQ(ReadFresh(), Buffer("WGT:101.235P00.000\r\n", false));
+}
+
+TEST_F(LineReader, ShortReplyKeepsTheRestOfThePreset) {
+  Board({{"mode", "raw"}, Raw("RET:OK\r\n")});
+  EXPECT_EQ(ReadFresh(), Buffer("RET:OK\r\n000P00.000\r\n", false));
+}
+
+TEST_F(LineReader, LongLineIsCutAt32AndTheRestWaits) {
+  Board({{"mode", "raw"}, Raw("W" + std::string(31, 'a') + "W" + std::string(7, 'b'))});
+  EXPECT_EQ(ReadFresh(), Buffer("W" + std::string(31, 'a'), false));
+  EXPECT_EQ(Read().substr(0, 8), "W" + std::string(7, 'b'));
+}
+
+TEST_F(LineReader, NoiseGivesThePresetWithTheMark) {
+  Board({{"mode", "noise"}});
+  EXPECT_EQ(ReadFresh(), Buffer("WGT:000.000P00.000\r\n", true));
+}
+
+TEST_F(LineReader, LineThatBreaksOffGivesTheBrokenPattern) {
+  Board({{"mode", "raw"}, Raw("WGT:1"), {"interval", "450"}});
+  EXPECT_EQ(ReadFresh(), Buffer("WGT:999.999P99.999\r\n", true));
+}
+
+TEST_F(LineReader, SilentKg1BoardKeepsTheTareState) {
+  Board({{"mode", "silent"}});
+  serial::SetKg1TareStatus('T');
+  EXPECT_EQ(ReadFresh(ScaleReader::SFrames), Buffer("ST@0+\r000.000\r\n", true));
+  serial::SetKg1TareStatus('0');
+}
+
+TEST_F(LineReader, WritesToAClosedPortSendNothing) {
+  serial::CloseScalePort();
+  StartRecording();
+  serial::WriteSerialText("PAUSE\r\n");
+  EXPECT_EQ(Read(), Buffer("WGT:000.000P00.000\r\n", true));
+  ExpectReceived("");
+}
+
+TEST_F(BoardTest, Kg1BoardAnswersWithSFrames) {
+  UseModel("KG1");
+  Board({{"kind", "S"}});
+  EXPECT_EQ(scale::OpenADCom(), 1);
+  EXPECT_TRUE(serial::ScaleConfirmed());
+}
+
+}  // namespace
+}  // namespace kestrune::testing
