@@ -1,0 +1,225 @@
+// The simulated board's behaviour, driven directly: frames, commands and their
+// answers, stream modes, and the control protocol's replies.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scalesim/board.h"
+#include "scalesim/control_commands.h"
+#include "scalesim/frames.h"
+#include "scalesim/options.h"
+
+namespace kestrune::scalesim {
+namespace {
+
+std::string Control(Board& board, const std::string& line) {
+  bool quit = false;
+  return ApplyControlCommand(board, line, &quit);
+}
+
+TEST(ScalesimFrameTest, FramesHaveTheBoardsLayout) {
+  struct Case {
+    const char* what;
+    const char* settings[4];
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"W at rest", {}, "WGT:100.000P00.000\r\n"},
+      {"W negative, tared",
+       {"set status 3", "set weight -0.010", "set tare 00.500"},
+       "WGT:3-0.010P00.500\r\n"},
+      {"W overload", {"set weight --O---"}, "WGT:1--O---P00.000\r\n"},
+      {"S at rest", {"set kind S"}, "S0@0+0000.000\r\n"},
+      {"S tared, unstable",
+       {"set kind S", "set weight 001.235", "set tareflag T", "set stable  "},
+       "ST 0+0001.235\r\n"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    for (const char* line : c.settings) {
+      if (line == nullptr) continue;
+      ASSERT_EQ(Control(board, line), "ok") << line;
+    }
+    EXPECT_EQ(board.tick(), c.frame) << c.what;
+  }
+  Board board;
+  EXPECT_EQ(board.tick().size(), 20u);
+  Control(board, "set kind S");
+  Control(board, "set range F");
+  Control(board, "set sign -");
+  EXPECT_EQ(board.tick(), "S0@F-0000.000\r\n");
+}
+
+TEST(ScalesimBoardTest, CommandsAreAnsweredByPolicy) {
+  struct Case {
+    const char* ack;
+    const char* nack;
+    const char* bytes;
+    const char* answer;
+    const char* weight;
+    const char* tare;
+    unsigned drawer;
+  };
+  const char* frame = "WGT:101.235P00.000\r\n";
+  const Case cases[] = {
+      {"all", "silent", "ZERO\r\n", "RET:OK\r\n", "00.000", "00.000", 0},
+      {"none", "silent", "ZERO\r\n", "", "01.235", "00.000", 0},
+      {"none", "frame", "ZERO\r\n", frame, "01.235", "00.000", 0},
+      {"calz", "silent", "ZERO\r\n", "", "01.235", "00.000", 0},
+      {"calz", "silent", "CALZ\r\n", "RET:OK\r\n", "00.000", "00.000", 0},
+      {"all", "silent", "TARE\r\n", "RET:OK\r\n", "00.000", "01.235", 0},
+      {"all", "silent", "\r\nYTARE 1.500\r\n", "RET:OK\r\n", "01.235", " 1.500", 0},
+      {"all", "frame", "YTARE12\r\n", frame, "01.235", "00.000", 0},
+      {"all", "silent", "OPEN\r\n", "RET:OK\r\n", "01.235", "00.000", 1},
+      {"none", "silent", "OPEN\r\n", "", "01.235", "00.000", 1},
+      {"all", "frame", "ZERO\n", "", "01.235", "00.000", 0},  // a bare LF ends no command
+      {"all", "frame", "zero\r\n", "", "01.235", "00.000", 0},
+      {"all", "frame", "PAUSE\r\nRESUME\r\n", "", "01.235", "00.000", 0},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    Control(board, "set weight 01.235");
+    Control(board, std::string("set ack ") + c.ack);
+    Control(board, std::string("set nack ") + c.nack);
+    board.receive(c.bytes, 1000);
+    EXPECT_EQ(board.takeDueAnswers(1000), c.answer) << c.bytes;
+    EXPECT_EQ(board.settings().weight, c.weight) << c.bytes;
+    EXPECT_EQ(board.settings().tare, c.tare) << c.bytes;
+    EXPECT_EQ(board.drawerOpenings(), c.drawer) << c.bytes;
+  }
+}
+
+TEST(ScalesimBoardTest, PauseStopsTheStreamButNotTheAnswers) {
+  Board board;
+  board.receive("PAU", 0);
+  EXPECT_FALSE(board.paused()) << "only a whole line counts";
+  board.receive("SE\r\n", 0);
+  EXPECT_TRUE(board.paused());
+  EXPECT_EQ(board.tick(), "");
+  board.receive("ZERO\r\n", 0);
+  EXPECT_EQ(board.takeDueAnswers(0), "RET:OK\r\n");
+  board.receive("RESUME\r\n", 0);
+  EXPECT_EQ(board.tick(), "WGT:100.000P00.000\r\n");
+}
+
+TEST(ScalesimBoardTest, ADelayHoldsTheAnswerBack) {
+  Board board;
+  ASSERT_EQ(Control(board, "set delay 200"), "ok");
+  board.receive("CALZ\r\n", 1000);
+  uint64_t due = 0;
+  ASSERT_TRUE(board.nextAnswerDue(&due));
+  EXPECT_EQ(due, 1200u);
+  EXPECT_EQ(board.takeDueAnswers(1199), "");
+  EXPECT_EQ(board.takeDueAnswers(1200), "RET:OK\r\n");
+  EXPECT_FALSE(board.nextAnswerDue(&due));
+}
+
+TEST(ScalesimBoardTest, StreamModes) {
+  Board board;
+  ASSERT_EQ(Control(board, "set mode silent"), "ok");
+  board.receive("ZERO\r\n", 0);
+  EXPECT_EQ(board.tick(), "");
+  EXPECT_EQ(board.takeDueAnswers(0), "") << "silent answers nothing either";
+
+  ASSERT_EQ(Control(board, "set mode noise"), "ok");
+  for (int i = 0; i < 50; ++i) {
+    std::string noise = board.tick();
+    ASSERT_EQ(noise.size(), 32u);
+    EXPECT_EQ(noise.find_first_of("WRS\n"), std::string::npos);
+  }
+
+  ASSERT_EQ(Control(board, "set raw 01 02 5747543a31"), "ok");
+  ASSERT_EQ(Control(board, "set mode raw"), "ok");
+  EXPECT_EQ(board.tick(), std::string("\x01\x02WGT:1"));
+}
+
+TEST(ScalesimControlTest, StateReceivedClearAndReset) {
+  Board board;
+  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "received"), "ok");
+  board.receive("PAUSE\r\nOPEN\r\n", 0);
+  ASSERT_EQ(Control(board, "set weight 12.345\r\n"), "ok");
+  EXPECT_EQ(Control(board, "state"), "ok paused=1 weight=12.345 tare=00.000 drawer=1");
+  EXPECT_EQ(Control(board, "received"), "ok " + ToHex("PAUSE\r\nOPEN\r\n"));
+  EXPECT_EQ(Control(board, "clear"), "ok");
+  EXPECT_EQ(Control(board, "received"), "ok");
+  board.receive("OPEN\r\n", 0);
+  EXPECT_EQ(Control(board, "reset"), "ok");
+  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "received"), "ok");
+  EXPECT_EQ(board.takeDueAnswers(0), "") << "reset drops waiting answers";
+  Control(board, "set kind S");
+  EXPECT_EQ(Control(board, "set weight 001.235"), "ok");
+  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=001.235 tare=00.000 drawer=0");
+}
+
+TEST(ScalesimControlTest, BadLinesGetAnError) {
+  const char* bad[] = {"set weight 1.5",
+                       "set tare 0000000",
+                       "set status x",
+                       "set kind X",
+                       "set interval 0",
+                       "set interval 1e3",
+                       "set delay -1",
+                       "set raw 0g",
+                       "set raw 123",
+                       "set mode loud",
+                       "set ack some",
+                       "set nack frames",
+                       "set range ",
+                       "set colour red",
+                       "set weight",
+                       "hello",
+                       ""};
+  for (const char* line : bad) {
+    Board board;
+    EXPECT_EQ(Control(board, line).rfind("error ", 0), 0u) << line;
+  }
+  Board board;
+  bool quit = false;
+  EXPECT_EQ(ApplyControlCommand(board, "quit", &quit), "ok");
+  EXPECT_TRUE(quit);
+}
+
+TEST(ScalesimHexTest, BytesRoundTrip) {
+  std::string all;
+  for (int value = 0; value < 256; ++value) all.push_back(static_cast<char>(value));
+  std::string back;
+  ASSERT_TRUE(FromHex(ToHex(all), &back));
+  EXPECT_EQ(back, all);
+  ASSERT_TRUE(FromHex("0D 0a", &back));
+  EXPECT_EQ(back, "\r\n");
+}
+
+TEST(ScalesimOptionsTest, TheKindComesBeforeTheWeight) {
+  const char* argv[] = {"kestrune-scalesim",
+                        "--weight",
+                        "001.235",
+                        "--kind",
+                        "S",
+                        "--interval",
+                        "50",
+                        "--link",
+                        "/tmp/x",
+                        "--control",
+                        "4000"};
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(11, const_cast<char**>(argv), &options, &error)) << error;
+  ASSERT_EQ(options.settings.size(), 3u);
+  EXPECT_EQ(options.settings[0], "set kind S");
+  EXPECT_EQ(options.settings[1], "set weight 001.235");
+  EXPECT_EQ(options.settings[2], "set interval 50");
+  EXPECT_EQ(options.link, "/tmp/x");
+  EXPECT_EQ(options.controlPort, 4000);
+
+  const char* unknown[] = {"kestrune-scalesim", "--colour", "red"};
+  EXPECT_FALSE(ParseOptions(3, const_cast<char**>(unknown), &options, &error));
+  const char* missing[] = {"kestrune-scalesim", "--weight"};
+  EXPECT_FALSE(ParseOptions(2, const_cast<char**>(missing), &options, &error));
+  const char* badPort[] = {"kestrune-scalesim", "--control", "70000"};
+  EXPECT_FALSE(ParseOptions(3, const_cast<char**>(badPort), &options, &error));
+}
+
+}  // namespace
+}  // namespace kestrune::scalesim

@@ -1,0 +1,116 @@
+// The kestrune-scalesim program as a technician runs it, started by
+// with_scalesim.sh with --weight 01.235 --tare 00.500 --interval 50 and a
+// --link: the control protocol over TCP, the board on its pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/serial_device.h"
+#include "support/pause.h"
+#include "support/sim_client.h"
+
+namespace kestrune {
+namespace {
+
+using platform::kInvalidSerial;
+using platform::Serial;
+using platform::SerialHandle;
+using platform::SerialTimeouts;
+using test::SimClient;
+
+class ScalesimProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
+    port_ = Serial().open(SimClient::PortName().c_str());
+    ASSERT_NE(port_, kInvalidSerial);
+    SerialTimeouts timeouts{600, 200, 100, 500, 2000};
+    ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));
+    // Back to the start-up state without "reset", which would drop the options.
+    ASSERT_TRUE(board_.set("ack", "all"));
+    ASSERT_TRUE(board_.set("delay", "0"));
+    ASSERT_TRUE(board_.set("weight", "01.235"));
+    SendLine("RESUME");
+    ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  }
+  void TearDown() override {
+    if (port_ != kInvalidSerial) Serial().close(port_);
+  }
+
+  void SendLine(const std::string& command) {
+    std::string bytes = command + "\r\n";
+    ASSERT_EQ(Serial().write(port_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    ASSERT_TRUE(board_.waitReceived(bytes, 3000));
+  }
+  // The next line that starts with `start`; "" when none comes in time.
+  std::string ReadLine(char start) {
+    std::string line;
+    char byte = 0;
+    for (int i = 0; i < 400 && line.size() < 64; ++i) {
+      if (Serial().read(port_, &byte, 1) != 1) return line;
+      if (line.empty() && byte != start) continue;
+      line.push_back(byte);
+      if (byte == '\n') break;
+    }
+    return line;
+  }
+
+  SimClient board_;
+  SerialHandle port_ = kInvalidSerial;
+};
+
+TEST_F(ScalesimProgramTest, StartsWithTheOptionsGiven) {
+  EXPECT_EQ(board_.state(), "ok paused=0 weight=01.235 tare=00.500 drawer=0");
+  EXPECT_EQ(ReadLine('W'), "WGT:101.235P00.500\r\n");
+  const char* pty = std::getenv(("KESTRUNE_" + SimClient::PortName()).c_str());
+  ASSERT_NE(pty, nullptr);
+  EXPECT_EQ(std::filesystem::read_symlink(TEST_LINK_PATH).string(), pty);
+}
+
+TEST_F(ScalesimProgramTest, APausedBoardIsQuietUntilResumed) {
+  SendLine("PAUSE");
+  test::PauseMs(120);
+  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  char byte;
+  EXPECT_EQ(Serial().read(port_, &byte, 1), 0);
+  SendLine("RESUME");
+  EXPECT_EQ(ReadLine('W'), "WGT:101.235P00.500\r\n");
+}
+
+TEST_F(ScalesimProgramTest, CommandsAreAcknowledgedOnTheLine) {
+  ASSERT_TRUE(board_.set("ack", "calz"));
+  SendLine("PAUSE");
+  test::PauseMs(120);
+  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  SendLine("ZERO");
+  char byte;
+  EXPECT_EQ(Serial().read(port_, &byte, 1), 0) << "ZERO goes unanswered under 'calz'";
+  SendLine("CALZ");
+  EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
+  EXPECT_EQ(board_.state(), "ok paused=1 weight=00.000 tare=00.500 drawer=0");
+}
+
+TEST_F(ScalesimProgramTest, ALateAnswerComesAfterItsDelay) {
+  ASSERT_TRUE(board_.set("delay", "400"));
+  SendLine("PAUSE");
+  test::PauseMs(120);
+  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  SendLine("OPEN");
+  char byte;
+  EXPECT_EQ(Serial().read(port_, &byte, 1), 0) << "not within 300 ms";
+  EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
+  EXPECT_EQ(board_.state(), "ok paused=1 weight=01.235 tare=00.500 drawer=1");
+}
+
+TEST_F(ScalesimProgramTest, SeveralControlClientsAreServed) {
+  SimClient second;
+  ASSERT_TRUE(second.connected());
+  EXPECT_EQ(second.state().rfind("ok paused=", 0), 0u);
+  EXPECT_EQ(board_.command("bogus"), "error unknown command");
+  EXPECT_EQ(second.command("set weight 1"), "error 6 characters expected");
+}
+
+}  // namespace
+}  // namespace kestrune
