@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The simulated terminal: builds the Linux library, starts the scale-board
+# simulator on a pseudo-terminal and runs a small checkout against it, which
+# weighs, tares, zeroes and opens the drawer through the library's C API.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/setup.sh"
+source "$here/env.sh"
+
+configure_linux "$out/linux"
+cmake --build "$out/linux" -j "$jobs" --target kestrune kestrune-scalesim kestrune-demo
+
+terminal=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$terminal"
+}
+trap cleanup EXIT
+
+# The library reads its configuration from its own directory.
+cp "$out/linux/libkestrune.so" "$out/linux/kestrune-demo" "$terminal/"
+write_config() {  # model
+  sed -e "s|<Model>KC1</Model>|<Model>$1</Model>|" \
+      -e "s|>Disable</Autolog>|>Enable</Autolog>|" \
+      -e "s|>D:\\\\Scalelog.txt<|>$terminal/Scalelog.txt<|" \
+      -e "s|>D:\\\\POSPrinterlog.txt<|>$terminal/POSPrinterlog.txt<|" \
+      "$terminal/default.xml" > "$terminal/DalvexKestrune.xml"
+}
+
+"$out/linux/tools/scalesim/kestrune-scalesim" --weight 01.235 > "$terminal/sim.out" &
+sim_pid=$!
+for _ in $(seq 50); do grep -q '^ready' "$terminal/sim.out" 2>/dev/null && break; sleep 0.1; done
+pty=$(awk '/^pty/ {print $2}' "$terminal/sim.out")
+control=$(awk '/^control/ {print $2}' "$terminal/sim.out")
+export KESTRUNE_COM6=$pty KESTRUNE_INSTANCE=demo
+
+board() {  # one control command to the simulated board
+  exec 3<>"/dev/tcp/127.0.0.1/$control"
+  echo "$*" >&3
+  read -r _ <&3
+  exec 3>&-
+}
+checkout() { (cd "$terminal" && LD_LIBRARY_PATH="$terminal" ./kestrune-demo "$@"); }
+
+echo "== A new terminal: the library writes its default configuration beside itself"
+checkout stubs
+cp "$terminal/DalvexKestrune.xml" "$terminal/default.xml"
+head -n 4 "$terminal/default.xml" | tr -d '\r'
+
+echo "== A KC1 terminal; its scale board is simulated on $pty (COM6)"
+write_config KC1
+checkout open
+board set weight 01.235; checkout weigh "1.235 kg on the plate"
+board set weight 15.045; checkout weigh "15.045 kg, the top of the range"
+board set weight 15.100; checkout weigh "15.100 kg"
+board set weight -0.020; checkout weigh "the plate lifted"
+board set weight 00.750; checkout tare
+checkout zero
+board set mode silent; checkout weigh "the board is silent"
+board set mode normal
+
+echo "== A KB1 terminal: the cash drawer hangs on the scale board"
+write_config KB1
+checkout drawer
+board set ack none; checkout drawer
+
+echo "== The scale log ($terminal/Scalelog$(date +%Y-%m).txt), last lines"
+tail -n 12 "$terminal"/Scalelog*.txt | tr -d '\r'
