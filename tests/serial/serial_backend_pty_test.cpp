@@ -30,11 +30,12 @@ class PtyPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
+    ASSERT_EQ(board_.apply("set mode silent"), "ok");  // quiet from the first tick on
     ASSERT_TRUE(board_.start(&error)) << error;
     device_.emplace("KESTRUNE_COM7", board_.ptyPath());
-    ASSERT_EQ(board_.apply("set mode silent"), "ok");
     port_ = Serial().open("COM7");
     ASSERT_NE(port_, kInvalidSerial);
+    ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
   }
   void TearDown() override { closePort(); }
 
