@@ -30,14 +30,14 @@ class SharedRecord : public ::testing::Test {
     return holder;
   }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
   const LibraryCopy copy_{CopyConfiguration::Quiet};
   const std::string holderProgram_ = PathFromEnvironment("KESTRUNE_TEST_HOLDER");
 };
 
 TEST_F(SharedRecord, CountsEveryProcessThatHasTheLibraryLoaded) {
   auto holder = StartHolder();
-  SharedRecordView record(instance_);
+  SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   EXPECT_EQ(record.attachCount(), 1u);
   {
@@ -56,7 +56,7 @@ TEST_F(SharedRecord, CountsEveryProcessThatHasTheLibraryLoaded) {
 TEST_F(SharedRecord, NormalExitUncountsLikeAnUnload) {
   auto first = StartHolder();
   auto second = StartHolder();
-  SharedRecordView record(instance_);
+  SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   EXPECT_EQ(record.attachCount(), 2u);
   ASSERT_TRUE(second->sendLine("exit"));
@@ -70,7 +70,7 @@ TEST_F(SharedRecord, NormalExitUncountsLikeAnUnload) {
 TEST_F(SharedRecord, KilledProcessIsUncountedByTheNextLoad) {
   LoadedLibrary here(copy_.path());
   ASSERT_TRUE(here.loaded()) << here.error();
-  SharedRecordView record(instance_);
+  SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   auto killed = StartHolder();
   EXPECT_EQ(record.attachCount(), 2u);
@@ -83,7 +83,7 @@ TEST_F(SharedRecord, RecordLeftByKilledProcessesStartsAfreshForTheNextFirstUser)
   auto first = StartHolder();
   auto second = StartHolder();
   {
-    SharedRecordView record(instance_, true);
+    SharedRecordView record(instance_.name(), true);
     ASSERT_TRUE(record.mapped());
     // What the dead processes leave behind: settings in the slots and both flags taken.
     const char slots[] = "KA1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0COM2";
@@ -95,7 +95,7 @@ TEST_F(SharedRecord, RecordLeftByKilledProcessesStartsAfreshForTheNextFirstUser)
   first->kill();
   second->kill();
   auto next = StartHolder();
-  SharedRecordView record(instance_);
+  SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   EXPECT_EQ(record.attachCount(), 1u);
   EXPECT_EQ(record.printerBusy(), 0u);

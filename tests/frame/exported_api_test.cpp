@@ -24,13 +24,14 @@ class ExportedApi : public ::testing::Test {
  protected:
   // One library for the whole suite, as one application would have it.
   static void SetUpTestSuite() {
-    UseFreshInstance();
+    instance_ = std::make_unique<FreshInstance>();
     copy_ = std::make_unique<LibraryCopy>(CopyConfiguration::Quiet);
     library_ = std::make_unique<LoadedLibrary>(copy_->path());
   }
   static void TearDownTestSuite() {
     library_.reset();
     copy_.reset();
+    instance_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(copy_->ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
@@ -41,6 +42,7 @@ class ExportedApi : public ::testing::Test {
   static const LibraryCopy& copy() { return *copy_; }
 
  private:
+  static inline std::unique_ptr<FreshInstance> instance_;
   static inline std::unique_ptr<LibraryCopy> copy_;
   static inline std::unique_ptr<LoadedLibrary> library_;
 };

@@ -14,7 +14,7 @@ namespace kestrune::test {
 namespace {
 
 TEST(ModuleDirectory, ConfigurationIsWrittenBesideTheLoadedCopy) {
-  UseFreshInstance();
+  const FreshInstance instance;
   LibraryCopy copy(CopyConfiguration::None);
   ASSERT_TRUE(copy.ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
   const std::filesystem::path beside = copy.directory() / kConfigurationFileName;

@@ -19,13 +19,13 @@ class ProcessAttached : public ::testing::Test {
   void SetUp() override { ProcessAttach(); }
   void TearDown() override { ProcessDetach(); }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
 };
 
 TEST_F(ProcessAttached, CountsThisProcessInTheSharedRecord) {
   EXPECT_EQ(SharedState().attachCount, 1u);
   EXPECT_EQ(AttachedProcessCount(), 1u);
-  SharedRecordView record(instance_);
+  SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped()) << "the record is not shared under its name";
   EXPECT_EQ(record.attachCount(), 1u);
 }
@@ -48,9 +48,9 @@ TEST_F(ProcessAttached, ModuleDirectoryIsTheDirectoryOfTheModuleFile) {
 }
 
 TEST(ProcessDetach, GivesBackHeldFlagsAndUncountsThisProcess) {
-  const std::string instance = UseFreshInstance();
+  const FreshInstance instance;
   ProcessAttach();
-  SharedRecordView record(instance);
+  SharedRecordView record(instance.name());
   ASSERT_TRUE(record.mapped());
   ASSERT_TRUE(TryTakeSharedFlag(SharedFlag::PrinterBusy));
   ASSERT_TRUE(TryTakeSharedFlag(SharedFlag::BitmapBusy));

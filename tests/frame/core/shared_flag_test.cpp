@@ -19,7 +19,7 @@ class SharedFlags : public ::testing::TestWithParam<SharedFlag> {
   void SetUp() override { AttachSharedState(); }
   void TearDown() override { DetachSharedState(); }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
 };
 
 TEST_P(SharedFlags, TakenFlagNamesItsHolderUntilGivenBack) {
@@ -67,7 +67,7 @@ class KilledFlagHolder : public ::testing::Test {
     attached_ = true;
   }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
   bool attached_ = false;
   const std::string holderProgram_ = PathFromEnvironment("KESTRUNE_TEST_FLAG_HOLDER");
 };

@@ -39,4 +39,8 @@ class SharedRecordView {
   void* handle_ = nullptr;
 };
 
+// Removes the record's name once the test is done with it (a POSIX shared
+// memory object outlives its users; a Windows mapping goes with its last handle).
+void RemoveSharedRecord(const std::string& instance);
+
 }  // namespace kestrune::test

@@ -6,10 +6,17 @@
 
 namespace kestrune::test {
 
+namespace {
+
 // The library names its record per user: "/kestrune-SharedDa-<instance>-uid<euid>".
+std::string RecordName(const std::string& instance) {
+  return "/kestrune-SharedDa-" + instance + "-uid" + std::to_string(geteuid());
+}
+
+}  // namespace
+
 SharedRecordView::SharedRecordView(const std::string& instance, bool writable) {
-  std::string name = "/kestrune-SharedDa-" + instance + "-uid" + std::to_string(geteuid());
-  int fd = shm_open(name.c_str(), writable ? O_RDWR : O_RDONLY, 0);
+  int fd = shm_open(RecordName(instance).c_str(), writable ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) return;
   void* block = mmap(nullptr, kRecordViewSize, writable ? PROT_READ | PROT_WRITE : PROT_READ,
                      MAP_SHARED, fd, 0);
@@ -19,6 +26,10 @@ SharedRecordView::SharedRecordView(const std::string& instance, bool writable) {
 
 SharedRecordView::~SharedRecordView() {
   if (data_ != nullptr) munmap(data_, kRecordViewSize);
+}
+
+void RemoveSharedRecord(const std::string& instance) {
+  shm_unlink(RecordName(instance).c_str());
 }
 
 }  // namespace kestrune::test

@@ -42,7 +42,7 @@ class CallingConventions : public ::testing::Test {
     return MeasuredCall(library_->symbol(exported.name), arguments);
   }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
   const LibraryCopy copy_{CopyConfiguration::Quiet};
   const std::unique_ptr<LoadedLibrary> library_ = std::make_unique<LoadedLibrary>(copy_.path());
   std::vector<std::array<char, 64>> buffers_;

@@ -27,7 +27,7 @@ class ExportOrdinals : public ::testing::Test {
     return GetProcAddress(static_cast<HMODULE>(library_->handle()), name.c_str());
   }
 
-  const std::string instance_ = UseFreshInstance();
+  const FreshInstance instance_;
   const LibraryCopy copy_{CopyConfiguration::Quiet};
   const std::unique_ptr<LoadedLibrary> library_ = std::make_unique<LoadedLibrary>(copy_.path());
 };

@@ -25,4 +25,6 @@ SharedRecordView::~SharedRecordView() {
   if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
 }
 
+void RemoveSharedRecord(const std::string&) {}
+
 }  // namespace kestrune::test
