@@ -43,7 +43,7 @@ std::string SharedName() {
   std::string kept;
   for (char c : instance)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') kept += c;
-  if (!kept.empty()) name += "-" + kept.substr(0, 40);
+  if (!kept.empty()) name.append("-").append(kept, 0, 40);
   return name;
 }
 

@@ -34,10 +34,14 @@ TEST_P(ReadStandard, JudgesTheFrame) {
   char frame[17] = {};
   frame[16] = '#';
   EXPECT_EQ(scale::ReadStandard(frame), c.result);
-  if (c.frame != nullptr) EXPECT_EQ(std::string(frame, 16), c.frame);
+  if (c.frame != nullptr) {
+    EXPECT_EQ(std::string(frame, 16), c.frame);
+  }
   EXPECT_EQ(frame[16], '#');
   std::string log = Log();
-  if (c.logged != nullptr) EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << log;
+  if (c.logged != nullptr) {
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << log;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
