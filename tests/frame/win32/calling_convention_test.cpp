@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include "export_table.h"
@@ -21,7 +21,7 @@ class CallingConventions : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(copy_.ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
-    ASSERT_TRUE(library_->loaded()) << library_->error();
+    ASSERT_TRUE(library_.loaded()) << library_.error();
   }
 
   // Real operations get a valid text and tare buffer in every argument (a
@@ -39,18 +39,18 @@ class CallingConventions : public ::testing::Test {
       std::memcpy(buffers_.back().data(), "  0.50", 6);
       arguments.push_back(reinterpret_cast<uint32_t>(buffers_.back().data()));
     }
-    return MeasuredCall(library_->symbol(exported.name), arguments);
+    return MeasuredCall(library_.symbol(exported.name), arguments);
   }
 
   const FreshInstance instance_;
   const LibraryCopy copy_{CopyConfiguration::Quiet};
-  const std::unique_ptr<LoadedLibrary> library_ = std::make_unique<LoadedLibrary>(copy_.path());
-  std::vector<std::array<char, 64>> buffers_;
+  const LoadedLibrary library_{copy_.path()};
+  std::deque<std::array<char, 64>> buffers_;  // stays put while it grows
 };
 
 TEST_F(CallingConventions, EachNameCleansTheStackAsItsConventionSays) {
   for (const ExportedName& exported : AllExportedNames()) {
-    ASSERT_NE(library_->symbol(exported.name), nullptr) << exported.name;
+    ASSERT_NE(library_.symbol(exported.name), nullptr) << exported.name;
     const int argumentBytes = 4 * exported.operation->argumentCount;
     EXPECT_EQ(Call(exported).bytesLeftOnStack, exported.stdcall ? 0 : argumentBytes)
         << exported.name;

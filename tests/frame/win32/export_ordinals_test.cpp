@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
-
 #include "export_table.h"
 #include "harness/library_copy.h"
 #include "harness/loaded_library.h"
@@ -17,19 +15,19 @@ class ExportOrdinals : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(copy_.ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
-    ASSERT_TRUE(library_->loaded()) << library_->error();
+    ASSERT_TRUE(library_.loaded()) << library_.error();
   }
 
   FARPROC ByOrdinal(int ordinal) const {
-    return GetProcAddress(static_cast<HMODULE>(library_->handle()), MAKEINTRESOURCEA(ordinal));
+    return GetProcAddress(static_cast<HMODULE>(library_.handle()), MAKEINTRESOURCEA(ordinal));
   }
   FARPROC ByName(const std::string& name) const {
-    return GetProcAddress(static_cast<HMODULE>(library_->handle()), name.c_str());
+    return GetProcAddress(static_cast<HMODULE>(library_.handle()), name.c_str());
   }
 
   const FreshInstance instance_;
   const LibraryCopy copy_{CopyConfiguration::Quiet};
-  const std::unique_ptr<LoadedLibrary> library_ = std::make_unique<LoadedLibrary>(copy_.path());
+  const LoadedLibrary library_{copy_.path()};
 };
 
 TEST_F(ExportOrdinals, NameAndOrdinalLeadToTheSameFunction) {
