@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "scalesim/control_commands.h"
 
@@ -151,6 +152,10 @@ void ScaleSimulator::send(const std::string& bytes) {
     if (n <= 0) return;
     sent += static_cast<size_t>(n);
   }
+  if (sent == 0) return;
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  lastSendMicros_.store(std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
+                        std::memory_order_release);
 }
 
 }  // namespace kestrune::scalesim

@@ -30,6 +30,9 @@ class ScaleSimulator {
   std::string apply(const std::string& commandLine);
   // True once "quit" was applied.
   bool quitRequested() const;
+  // Steady-clock time (microseconds) just after the last bytes went out on
+  // the line; benchmarks measure the reader's delay from it.
+  uint64_t lastSendMicros() const { return lastSendMicros_.load(std::memory_order_acquire); }
 
  private:
   void run();
@@ -47,6 +50,7 @@ class ScaleSimulator {
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> lastSendMicros_{0};
   std::thread thread_;
 };
 
