@@ -8,6 +8,7 @@
 #include "platform/serial_device.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
+#include "support/under_wine.h"
 
 namespace kestrune::platform {
 namespace {
@@ -114,6 +115,13 @@ TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   EXPECT_GE(elapsed.count(), 200);  // 200 ms per byte + 100 ms
   EXPECT_LT(elapsed.count(), 2000);
+}
+
+TEST_F(SimPortTest, ASecondOpenerIsRefused) {
+  if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
+  SerialHandle second = Serial().open(SimClient::PortName().c_str());
+  EXPECT_EQ(second, kInvalidSerial);
+  Serial().close(second);
 }
 
 TEST(SimPortNameTest, NamesThatAreNoComPortDoNotOpen) {
