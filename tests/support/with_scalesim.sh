@@ -59,7 +59,9 @@ case "$(basename "$1")" in
     ;;
 esac
 
-"$simulator" "${simulator_options[@]}" >"$work/out" 2>"$work/err" &
+# Neither the simulator nor the command (nor a Wine server it starts, which may
+# outlive it) may inherit the lock.
+"$simulator" "${simulator_options[@]}" >"$work/out" 2>"$work/err" 9>&- &
 simulator_pid=$!
 for _ in $(seq 1 200); do
   grep -qx ready "$work/out" && break
@@ -79,10 +81,13 @@ export "KESTRUNE_COM$port_number=$pty"
 export KESTRUNE_SIM_CONTROL=$control
 export KESTRUNE_SIM_PORT=COM$port_number
 if [ -n "$wine_link" ]; then
+  # A link to a real device is put back afterwards; one left behind by a run
+  # that was killed points to a pseudo-terminal long gone and is dropped.
   old_target=$(readlink "$wine_link" || true)
+  case "$old_target" in /dev/pts/*) old_target="" ;; esac
   ln -sfn "$pty" "$wine_link"
 fi
 
 status=0
-"$@" || status=$?
+"$@" 9>&- || status=$?
 exit "$status"
