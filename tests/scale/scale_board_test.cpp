@@ -8,6 +8,7 @@
 #include "platform/serial_device.h"
 #include "serial/scale_port.h"
 #include "sim_raw.h"
+#include "support/under_wine.h"
 
 namespace kestrune::testing {
 namespace {
@@ -164,6 +165,20 @@ TEST_F(BoardTest, LinesBrokenTwiceCloseThePort) {
   EXPECT_FALSE(serial::ScalePortOpen());
 }
 
+TEST_F(BoardTest, ResumeRecoversABrokenStream) {
+  UseModel("KC1");
+  Board({{"mode", "raw"}, Raw("WGT:1"), {"interval", "450"}, {"onresume", "normal"}});
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 1);  // the second line is whole
+  ExpectReceived("RESUME\r\n");
+  EXPECT_TRUE(serial::ScalePortOpen());
+  EXPECT_FALSE(serial::ScaleConfirmed());  // so the next operation probes again
+  Board({{"interval", "40"}});
+  char frame[16];
+  EXPECT_EQ(scale::ReadStandard(frame), HS_OK);
+  EXPECT_TRUE(serial::ScaleConfirmed());
+}
+
 TEST_F(BoardTest, PortNamesAndRates) {
   UseModel("KC1", "com1");
   StartRecording();
@@ -178,6 +193,7 @@ TEST_F(BoardTest, PortNamesAndRates) {
 }
 
 TEST_F(BoardTest, OpenPortIsExclusive) {
+  if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
   UseModel("KC1");
   ASSERT_EQ(scale::OpenADCom(), 1);
   platform::SerialHandle second = platform::Serial().open(SimPort().c_str());

@@ -54,7 +54,10 @@ void Board::receive(std::string_view bytes, uint64_t nowMs) {
 
 void Board::handleLine(const std::string& line, uint64_t nowMs) {
   if (line == "PAUSE") paused_ = true;
-  if (line == "RESUME") paused_ = false;
+  if (line == "RESUME") {
+    paused_ = false;
+    if (settings_.normalOnResume) settings_.mode = StreamMode::Normal;
+  }
   if (!IsAnsweredCommand(line)) return;
   if (line == "OPEN") ++drawerOpenings_;
   if (acknowledges(line) && apply(line)) {

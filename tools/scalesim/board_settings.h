@@ -27,6 +27,8 @@ struct BoardSettings {
   AckPolicy ack = AckPolicy::All;
   NackPolicy nack = NackPolicy::Silent;
   uint32_t delayMs = 0;  // before an answer goes out
+  // A garbled stream that RESUME puts right: on RESUME the mode turns normal.
+  bool normalOnResume = false;
 };
 
 }  // namespace kestrune::scalesim

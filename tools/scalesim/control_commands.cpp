@@ -98,12 +98,16 @@ std::string SetNack(BoardSettings& s, std::string_view v) {
   return SetChoice<NackPolicy>(&s.nack, v,
                                {{"silent", NackPolicy::Silent}, {"frame", NackPolicy::Frame}});
 }
+std::string SetOnResume(BoardSettings& s, std::string_view v) {
+  return SetChoice<bool>(&s.normalOnResume, v, {{"keep", false}, {"normal", true}});
+}
 
 constexpr std::pair<std::string_view, Setter> kSetters[] = {
-    {"weight", SetWeight},     {"tare", SetTare},         {"status", SetStatus}, {"kind", SetKind},
-    {"range", SetRange},       {"tareflag", SetTareFlag}, {"stable", SetStable}, {"sign", SetSign},
-    {"interval", SetInterval}, {"mode", SetMode},         {"raw", SetRaw},       {"ack", SetAck},
-    {"nack", SetNack},         {"delay", SetDelay},
+    {"weight", SetWeight}, {"tare", SetTare},   {"status", SetStatus},
+    {"kind", SetKind},     {"range", SetRange}, {"tareflag", SetTareFlag},
+    {"stable", SetStable}, {"sign", SetSign},   {"interval", SetInterval},
+    {"mode", SetMode},     {"raw", SetRaw},     {"ack", SetAck},
+    {"nack", SetNack},     {"delay", SetDelay}, {"onresume", SetOnResume},
 };
 
 // "set <key> <value>": the value is everything after the one space behind the
