@@ -43,8 +43,8 @@ enum PurgeFlags : unsigned {
 };
 
 struct SerialOps {
-  // Opens "COMn" (n = 1..255) exclusively, only if the device exists.
-  SerialHandle (*open)(const char* portName);
+  // Opens port n (1..255, "COMn") exclusively, only if the device exists.
+  SerialHandle (*open)(unsigned portNumber);
   bool (*getLineState)(SerialHandle, LineState*);
   bool (*setLineState)(SerialHandle, const LineState*);
   bool (*raiseRts)(SerialHandle);

@@ -1,7 +1,5 @@
 #include "serial/serial_setup.h"
 
-#include <string>
-
 #include "serial/serial_timeouts.h"
 
 namespace kestrune::serial {
@@ -49,8 +47,7 @@ platform::LineState ApplyLineRequest(platform::LineState state, const LineReques
 SerialHandle OpenSerialLine(const LineRequest& request, const platform::SerialTimeouts& timeouts) {
   const platform::SerialOps& port = platform::Serial();
   if (request.portNumber < 1 || request.portNumber > 255) return platform::kInvalidSerial;
-  std::string name = "COM" + std::to_string(request.portNumber);
-  SerialHandle handle = port.open(name.c_str());
+  SerialHandle handle = port.open(static_cast<unsigned>(request.portNumber));
   if (handle == platform::kInvalidSerial) return handle;
 
   platform::LineState state;

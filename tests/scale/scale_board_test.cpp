@@ -196,7 +196,7 @@ TEST_F(BoardTest, OpenPortIsExclusive) {
   if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
   UseModel("KC1");
   ASSERT_EQ(scale::OpenADCom(), 1);
-  platform::SerialHandle second = platform::Serial().open(SimPort().c_str());
+  platform::SerialHandle second = platform::Serial().open(test::SimClient::PortNumber());
   EXPECT_EQ(second, platform::kInvalidSerial);
   if (second != platform::kInvalidSerial) platform::Serial().close(second);
 }

@@ -27,7 +27,10 @@ constexpr char kFrame[] = "WGT:101.235P00.000\r\n";
 
 platform::SerialOps FakeOps() {
   platform::SerialOps ops{};
-  ops.open = [](const char*) -> platform::SerialHandle { return ++gDevice.opens, 7; };
+  ops.open = [](unsigned) -> platform::SerialHandle {
+    ++gDevice.opens;
+    return 7;
+  };
   ops.getLineState = [](platform::SerialHandle, platform::LineState*) { return true; };
   ops.setLineState = [](platform::SerialHandle, const platform::LineState*) { return true; };
   ops.raiseRts = [](platform::SerialHandle) { return true; };

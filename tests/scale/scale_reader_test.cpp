@@ -44,9 +44,11 @@ TEST_F(LineReader, ShortReplyKeepsTheRestOfThePreset) {
 }
 
 TEST_F(LineReader, LongLineIsCutAt32AndTheRestWaits) {
-  Board({{"mode", "raw"}, Raw("W" + std::string(31, 'a') + "W" + std::string(7, 'b'))});
-  EXPECT_EQ(ReadFresh(), Buffer("W" + std::string(31, 'a'), false));
-  EXPECT_EQ(Read().substr(0, 8), "W" + std::string(7, 'b'));
+  const std::string first = std::string(1, 'W').append(31, 'a');
+  const std::string rest = std::string(1, 'W').append(7, 'b');
+  Board({{"mode", "raw"}, Raw(first + rest)});
+  EXPECT_EQ(ReadFresh(), Buffer(first, false));
+  EXPECT_EQ(Read().substr(0, 8), rest);
 }
 
 TEST_F(LineReader, NoiseGivesThePresetWithTheMark) {

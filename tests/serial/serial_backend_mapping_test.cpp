@@ -14,32 +14,20 @@ namespace {
 
 using test::ScopedEnvironment;
 
-TEST(SerialPortNameTest, OnlyComOneToTwoHundredFiftyFiveAreNamed) {
-  struct Case {
-    const char* name;
-    unsigned number;
-  };
-  const Case cases[] = {{"COM1", 1},  {"COM9", 9}, {"COM12", 12}, {"COM255", 255}, {"COM256", 0},
-                        {"COM0", 0},  {"COM", 0},  {"com1", 0},   {"COM01", 0},    {"COM:", 0},
-                        {"COM1 ", 0}, {"LPT1", 0}, {"", 0},       {nullptr, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(SerialPortNumber(c.name), c.number) << (c.name ? c.name : "(null)");
-  }
-}
-
 TEST(SerialPortNameTest, WithoutSettingAPortIsAnOnBoardUart) {
   ScopedEnvironment one("KESTRUNE_COM1", "");
   ScopedEnvironment twelve("KESTRUNE_COM12", "");
-  EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");
-  EXPECT_EQ(SerialDevicePath("COM12"), "/dev/ttyS11");
-  EXPECT_EQ(SerialDevicePath("COM0"), "");
+  EXPECT_EQ(SerialDevicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(SerialDevicePath(12), "/dev/ttyS11");
+  EXPECT_EQ(SerialDevicePath(0), "");
+  EXPECT_EQ(SerialDevicePath(256), "");
 }
 
 TEST(SerialPortNameTest, TheEnvironmentNamesThePortsDevice) {
   ScopedEnvironment twelve("KESTRUNE_COM12", "/dev/ttyUSB0");
   ScopedEnvironment one("KESTRUNE_COM1", "");
-  EXPECT_EQ(SerialDevicePath("COM12"), "/dev/ttyUSB0");
-  EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");  // COM1 is not COM12's prefix
+  EXPECT_EQ(SerialDevicePath(12), "/dev/ttyUSB0");
+  EXPECT_EQ(SerialDevicePath(1), "/dev/ttyS0");  // KESTRUNE_COM1 is not a prefix of KESTRUNE_COM12
 }
 
 LineState State(uint32_t rate, uint8_t bits, uint8_t parity, uint8_t stop) {

@@ -33,7 +33,7 @@ class PtyPortTest : public ::testing::Test {
     ASSERT_EQ(board_.apply("set mode silent"), "ok");  // quiet from the first tick on
     ASSERT_TRUE(board_.start(&error)) << error;
     device_.emplace("KESTRUNE_COM7", board_.ptyPath());
-    port_ = Serial().open("COM7");
+    port_ = Serial().open(7);
     ASSERT_NE(port_, kInvalidSerial);
     ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
   }
@@ -59,16 +59,16 @@ class PtyPortTest : public ::testing::Test {
 };
 
 TEST_F(PtyPortTest, ASecondOpenerIsRefusedHereAndInAnotherProcess) {
-  EXPECT_EQ(Serial().open("COM7"), kInvalidSerial);
+  EXPECT_EQ(Serial().open(7), kInvalidSerial);
   int child = test::RunInChildProcess([] {
-    SerialHandle other = Serial().open("COM7");
+    SerialHandle other = Serial().open(7);
     if (other == kInvalidSerial) return 0;
     Serial().close(other);
     return 1;
   });
   EXPECT_EQ(child, 0);
   closePort();
-  port_ = Serial().open("COM7");
+  port_ = Serial().open(7);
   EXPECT_NE(port_, kInvalidSerial) << "the port opens again once closed";
 }
 
@@ -184,15 +184,15 @@ TEST_F(PtyPortTest, TwoDigitPortsHaveTheirOwnVariable) {
   closePort();
   ScopedEnvironment twelve("KESTRUNE_COM12", board_.ptyPath());
   ScopedEnvironment one("KESTRUNE_COM1", "/nonexistent/tty");
-  port_ = Serial().open("COM12");
+  port_ = Serial().open(12);
   EXPECT_NE(port_, kInvalidSerial);
 }
 
-TEST(PosixSerialOpenTest, NamesAndDevicesThatAreNoPortDoNotOpen) {
+TEST(PosixSerialOpenTest, NumbersAndDevicesThatAreNoPortDoNotOpen) {
   ScopedEnvironment missing("KESTRUNE_COM8", "/nonexistent/tty");
   ScopedEnvironment notATerminal("KESTRUNE_COM9", "/dev/null");
-  for (const char* name : {"COM8", "COM9", "COM0", "COM256", "com8", "LPT1", ""}) {
-    EXPECT_EQ(Serial().open(name), kInvalidSerial) << name;
+  for (unsigned number : {8u, 9u, 0u, 256u}) {
+    EXPECT_EQ(Serial().open(number), kInvalidSerial) << number;
   }
 }
 

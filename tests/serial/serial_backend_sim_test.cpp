@@ -23,7 +23,7 @@ class SimPortTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
     ASSERT_TRUE(board_.reset());
-    port_ = Serial().open(SimClient::PortName().c_str());
+    port_ = Serial().open(SimClient::PortNumber());
     ASSERT_NE(port_, kInvalidSerial) << SimClient::PortName();
     ASSERT_TRUE(Serial().setTimeouts(port_, &kScaleTimeouts));
   }
@@ -119,15 +119,15 @@ TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
 
 TEST_F(SimPortTest, ASecondOpenerIsRefused) {
   if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
-  SerialHandle second = Serial().open(SimClient::PortName().c_str());
+  SerialHandle second = Serial().open(SimClient::PortNumber());
   EXPECT_EQ(second, kInvalidSerial);
   Serial().close(second);
 }
 
-TEST(SimPortNameTest, NamesThatAreNoComPortDoNotOpen) {
-  for (const char* name : {"COM0", "COM256", "COM", "COM:", "LPT1", ""}) {
-    SerialHandle handle = Serial().open(name);
-    EXPECT_EQ(handle, kInvalidSerial) << name;
+TEST(SimPortNameTest, NumbersThatAreNoComPortDoNotOpen) {
+  for (unsigned number : {0u, 256u, 1000u}) {
+    SerialHandle handle = Serial().open(number);
+    EXPECT_EQ(handle, kInvalidSerial) << number;
     Serial().close(handle);
   }
 }

@@ -81,4 +81,9 @@ std::string SimClient::PortName() {
   return name ? name : "";
 }
 
+unsigned SimClient::PortNumber() {
+  std::string name = PortName();
+  return name.size() > 3 ? static_cast<unsigned>(std::strtoul(name.c_str() + 3, nullptr, 10)) : 0;
+}
+
 }  // namespace kestrune::test

@@ -34,6 +34,8 @@ class SimClient {
 
   // "COMn" from KESTRUNE_SIM_PORT, "" when unset.
   static std::string PortName();
+  // n of that "COMn", 0 when unset.
+  static unsigned PortNumber();
 
  private:
   LineSocket socket_;

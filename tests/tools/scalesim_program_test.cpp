@@ -24,7 +24,7 @@ class ScalesimProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
-    port_ = Serial().open(SimClient::PortName().c_str());
+    port_ = Serial().open(SimClient::PortNumber());
     ASSERT_NE(port_, kInvalidSerial);
     SerialTimeouts timeouts{600, 200, 100, 500, 2000};
     ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));

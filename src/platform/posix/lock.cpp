@@ -2,7 +2,11 @@
 
 namespace kestrune::platform {
 
-void RecursiveLock::lock() { pthread_mutex_lock(&mutex_); }
-void RecursiveLock::unlock() { pthread_mutex_unlock(&mutex_); }
+void RecursiveLock::lock() {
+  pthread_mutex_lock(&mutex_);
+}
+void RecursiveLock::unlock() {
+  pthread_mutex_unlock(&mutex_);
+}
 
 }  // namespace kestrune::platform

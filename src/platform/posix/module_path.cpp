@@ -12,6 +12,8 @@ std::string ModuleFilePath() {
   return info.dli_fname;
 }
 
-char PathSeparator() { return '/'; }
+char PathSeparator() {
+  return '/';
+}
 
 }  // namespace kestrune::platform

@@ -22,9 +22,10 @@ bool ReadStat(unsigned pid, char* state, unsigned long long* start) {
   const char* rest = std::strrchr(line, ')');  // the command name may hold spaces
   if (rest == nullptr) return false;
   // Fields after the name: state (3), then ppid ... starttime (22).
-  return std::sscanf(rest + 1,
-                     " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                     state, start) == 2;
+  return std::sscanf(
+             rest + 1,
+             " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+             state, start) == 2;
 }
 
 uint64_t MakeToken(unsigned pid, unsigned long long start) {

@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -67,8 +66,8 @@ bool MakePortRaw(int fd) {
   return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-SerialHandle Open(const char* portName) {
-  std::string path = SerialDevicePath(portName);
+SerialHandle Open(unsigned portNumber) {
+  std::string path = SerialDevicePath(portNumber);
   if (path.empty()) return kInvalidSerial;
   // Non-blocking from the start: a line without carrier must not hold up open().
   Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -191,18 +190,11 @@ void Close(SerialHandle handle) {
 constexpr SerialOps kSystemSerial{Open,          GetLineState, SetLineState, RaiseRts,
                                   SetQueueSizes, GetTimeouts,  SetTimeouts,  Purge,
                                   Read,          Write,        Close};
-std::atomic<const SerialOps*> gSerial{&kSystemSerial};
 
 }  // namespace
 
 const SerialOps& SystemSerial() {
   return kSystemSerial;
-}
-const SerialOps& Serial() {
-  return *gSerial.load(std::memory_order_acquire);
-}
-const SerialOps* SetSerialOps(const SerialOps* ops) {
-  return gSerial.exchange(ops ? ops : &kSystemSerial, std::memory_order_acq_rel);
 }
 
 }  // namespace kestrune::platform

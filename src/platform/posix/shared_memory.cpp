@@ -40,7 +40,8 @@ bool SharedMemory::open(const char* name, std::size_t size) {
   if (fd < 0) return false;
   struct stat st {};
   if (!OwnedByUs(fd) || fstat(fd, &st) != 0 ||
-      (static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+      (static_cast<std::size_t>(st.st_size) < size &&
+       ftruncate(fd, static_cast<off_t>(size)) != 0)) {
     ::close(fd);
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <atomic>
 #include <cerrno>
 
 namespace kestrune::platform {
@@ -31,14 +30,11 @@ uint64_t SystemMonotonicMs() {
 }
 
 constexpr TimeOps kSystemTime{SystemLocalNow, SystemSleepMs, SystemMonotonicMs};
-std::atomic<const TimeOps*> gTime{&kSystemTime};
 
 }  // namespace
 
-const TimeOps& SystemTime() { return kSystemTime; }
-const TimeOps& Time() { return *gTime.load(std::memory_order_acquire); }
-const TimeOps* SetTimeOps(const TimeOps* ops) {
-  return gTime.exchange(ops ? ops : &kSystemTime, std::memory_order_acq_rel);
+const TimeOps& SystemTime() {
+  return kSystemTime;
 }
 
 }  // namespace kestrune::platform

@@ -20,7 +20,11 @@ std::string Convert(const std::string& text, UINT from, UINT to) {
 
 }  // namespace
 
-std::string Utf8ToNarrow(const std::string& utf8) { return Convert(utf8, CP_UTF8, CP_ACP); }
-std::string NarrowToUtf8(const std::string& narrow) { return Convert(narrow, CP_ACP, CP_UTF8); }
+std::string Utf8ToNarrow(const std::string& utf8) {
+  return Convert(utf8, CP_UTF8, CP_ACP);
+}
+std::string NarrowToUtf8(const std::string& narrow) {
+  return Convert(narrow, CP_ACP, CP_UTF8);
+}
 
 }  // namespace kestrune::platform

@@ -12,9 +12,17 @@ CRITICAL_SECTION* Section(unsigned char* storage) {
 }
 }  // namespace
 
-RecursiveLock::RecursiveLock() { InitializeCriticalSection(Section(storage_)); }
-RecursiveLock::~RecursiveLock() { DeleteCriticalSection(Section(storage_)); }
-void RecursiveLock::lock() { EnterCriticalSection(Section(storage_)); }
-void RecursiveLock::unlock() { LeaveCriticalSection(Section(storage_)); }
+RecursiveLock::RecursiveLock() {
+  InitializeCriticalSection(Section(storage_));
+}
+RecursiveLock::~RecursiveLock() {
+  DeleteCriticalSection(Section(storage_));
+}
+void RecursiveLock::lock() {
+  EnterCriticalSection(Section(storage_));
+}
+void RecursiveLock::unlock() {
+  LeaveCriticalSection(Section(storage_));
+}
 
 }  // namespace kestrune::platform

@@ -15,6 +15,8 @@ std::string ModuleFilePath() {
   return std::string(path, length);
 }
 
-char PathSeparator() { return '\\'; }
+char PathSeparator() {
+  return '\\';
+}
 
 }  // namespace kestrune::platform

@@ -3,7 +3,6 @@
 // by the port's comm time-outs.
 #include <windows.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -21,24 +20,8 @@ HANDLE HandleOf(SerialHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-// n of "COMn" for n = 1..255, or 0 when the name is not such a port: any other
-// name could open a file of that name instead of a device.
-unsigned PortNumber(const char* portName) {
-  if (portName == nullptr || std::strncmp(portName, "COM", 3) != 0) return 0;
-  const char* digits = portName + 3;
-  size_t count = std::strlen(digits);
-  if (count == 0 || count > 3 || digits[0] == '0') return 0;
-  unsigned number = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return 0;
-    number = number * 10 + static_cast<unsigned>(digits[i] - '0');
-  }
-  return number <= 255 ? number : 0;
-}
-
-SerialHandle Open(const char* portName) {
-  unsigned number = PortNumber(portName);
-  if (number == 0) return kInvalidSerial;
+SerialHandle Open(unsigned number) {
+  if (number < 1 || number > 255) return kInvalidSerial;
   // Only COM1..COM9 are reserved DOS names; higher ports need the device path.
   char device[16];
   std::snprintf(device, sizeof device, number > 9 ? "\\\\.\\COM%u" : "COM%u", number);
@@ -156,18 +139,11 @@ void Close(SerialHandle handle) {
 constexpr SerialOps kSystemSerial{Open,          GetLineState, SetLineState, RaiseRts,
                                   SetQueueSizes, GetTimeouts,  SetTimeouts,  Purge,
                                   Read,          Write,        Close};
-std::atomic<const SerialOps*> gSerial{&kSystemSerial};
 
 }  // namespace
 
 const SerialOps& SystemSerial() {
   return kSystemSerial;
-}
-const SerialOps& Serial() {
-  return *gSerial.load(std::memory_order_acquire);
-}
-const SerialOps* SetSerialOps(const SerialOps* ops) {
-  return gSerial.exchange(ops ? ops : &kSystemSerial, std::memory_order_acq_rel);
 }
 
 }  // namespace kestrune::platform

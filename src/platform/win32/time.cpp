@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace kestrune::platform {
 namespace {
 
@@ -13,19 +11,20 @@ LocalTime SystemLocalNow() {
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
-void SystemSleepMs(uint32_t ms) { Sleep(ms); }
+void SystemSleepMs(uint32_t ms) {
+  Sleep(ms);
+}
 
-uint64_t SystemMonotonicMs() { return GetTickCount64(); }
+uint64_t SystemMonotonicMs() {
+  return GetTickCount64();
+}
 
 constexpr TimeOps kSystemTime{SystemLocalNow, SystemSleepMs, SystemMonotonicMs};
-std::atomic<const TimeOps*> gTime{&kSystemTime};
 
 }  // namespace
 
-const TimeOps& SystemTime() { return kSystemTime; }
-const TimeOps& Time() { return *gTime.load(std::memory_order_acquire); }
-const TimeOps* SetTimeOps(const TimeOps* ops) {
-  return gTime.exchange(ops ? ops : &kSystemTime, std::memory_order_acq_rel);
+const TimeOps& SystemTime() {
+  return kSystemTime;
 }
 
 }  // namespace kestrune::platform
