@@ -1,7 +1,6 @@
 #include "scale_test_dir.h"
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "config/settings.h"
@@ -11,21 +10,13 @@ namespace kestrune::testing {
 namespace fs = std::filesystem;
 
 ScaleTestDir::ScaleTestDir() {
-  std::random_device random;
-  dir_ = fs::temp_directory_path() / ("kestrune-scale-" + std::to_string(random()));
-  fs::create_directories(dir_);
-  SetModuleDirectoryFromPath((dir_ / "kestrune.lib").string());
-}
-
-ScaleTestDir::~ScaleTestDir() {
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+  SetModuleDirectoryFromPath(dir_.File("kestrune.lib"));
 }
 
 void ScaleTestDir::writeConfig(const std::string& model, const std::string& portName,
                                const std::string& baudRate) {
-  std::string scaleLog = (dir_ / "scale.txt").string();
-  std::string printerLog = (dir_ / "printer.txt").string();
+  std::string scaleLog = (dir_.Path() / "scale.txt").string();
+  std::string printerLog = (dir_.Path() / "printer.txt").string();
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Kestrune>\r\n<Model>" << model
       << "</Model>\r\n<Parameters>\r\n<Scale>\r\n<ScaleModel>Reserved</ScaleModel>\r\n"
@@ -39,14 +30,14 @@ void ScaleTestDir::writeConfig(const std::string& model, const std::string& port
          "Auto0D0A>\r\n"
       << "<AutoCut>Disable</AutoCut>\r\n<Autolog>Enable</Autolog>\r\n<logFileName>" << printerLog
       << "</logFileName>\r\n</POSPrinter>\r\n</Parameters>\r\n</Kestrune>\r\n";
-  std::ofstream(dir_ / "DalvexKestrune.xml", std::ios::binary) << xml.str();
-  SetModuleDirectoryFromPath((dir_ / "kestrune.lib").string());
+  std::ofstream(dir_.Path() / "DalvexKestrune.xml", std::ios::binary) << xml.str();
+  SetModuleDirectoryFromPath(dir_.File("kestrune.lib"));
   config::LoadSettings();
 }
 
 std::string ScaleTestDir::readLogs(const std::string& prefix, bool remove) {
   std::string text;
-  for (const auto& entry : fs::directory_iterator(dir_)) {
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
     std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) != 0 || name == prefix + ".txt") continue;
     std::ifstream file(entry.path(), std::ios::binary);

@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace kestrune::testing {
 
 class ScaleTestDir {
  public:
   ScaleTestDir();
-  ~ScaleTestDir();
   ScaleTestDir(const ScaleTestDir&) = delete;
   ScaleTestDir& operator=(const ScaleTestDir&) = delete;
 
@@ -20,11 +21,11 @@ class ScaleTestDir {
   // Everything the scale log holds (all monthly files), then empties it.
   std::string takeScaleLog();
   std::string printerLog();
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return dir_.Path(); }
 
  private:
   std::string readLogs(const std::string& prefix, bool remove);
-  std::filesystem::path dir_;
+  test::TempDir dir_;
 };
 
 }  // namespace kestrune::testing

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "support/default_configuration.h"
 
 namespace kestrune::test {
 
-// The 37 lines, without their line ends.
-const std::vector<std::string>& DefaultLines();
-// The lines joined, each followed by CR LF.
-std::string DefaultText();
 // The 26 values of the default document.
 config::SettingValues DefaultValues();
 

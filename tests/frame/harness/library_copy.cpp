@@ -11,11 +11,11 @@ namespace kestrune::test {
 LibraryCopy::LibraryCopy(CopyConfiguration configuration) {
   std::filesystem::path original = PathFromEnvironment("KESTRUNE_TEST_LIBRARY");
   if (original.empty()) return;
-  library_ = directory_.path() / original.filename();
+  library_ = directory_.Path() / original.filename();
   std::error_code error;
   if (!std::filesystem::copy_file(original, library_, error)) return;
   if (configuration == CopyConfiguration::Quiet) {
-    std::ofstream file(directory_.path() / kConfigurationFileName, std::ios::binary);
+    std::ofstream file(directory_.Path() / kConfigurationFileName, std::ios::binary);
     file << QuietConfiguration();
     if (!file) return;
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "harness/scratch_directory.h"
+#include "support/temp_dir.h"
 
 namespace kestrune::test {
 
@@ -19,11 +19,11 @@ class LibraryCopy {
 
   // False when the build did not say where the library is, or copying failed.
   bool ready() const { return ready_; }
-  const std::filesystem::path& directory() const { return directory_.path(); }
+  const std::filesystem::path& directory() const { return directory_.Path(); }
   std::string path() const { return library_.string(); }
 
  private:
-  ScratchDirectory directory_;
+  TempDir directory_;
   std::filesystem::path library_;
   bool ready_ = false;
 };

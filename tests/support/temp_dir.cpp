@@ -8,7 +8,7 @@ TempDir::TempDir() {
   std::random_device random;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
-    path_ = base / ("kestrune-config-" + std::to_string(random()));
+    path_ = base / ("kestrune-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(path_)) return;
   }
 }
