@@ -5,7 +5,8 @@
 #include <atomic>
 
 #include "frame/locks.h"
-#include "harness/test_thread.h"
+#include "support/pause.h"
+#include "support/test_thread.h"
 
 namespace kestrune::test {
 namespace {
@@ -44,10 +45,10 @@ TEST_P(PerProcessLock, OtherThreadWaitsUntilEveryTakeIsReleased) {
     platform::LockGuard guard(lock);
     taken = true;
   });
-  SleepMilliseconds(30);
+  PauseMs(30);
   EXPECT_FALSE(taken) << "taken while held twice";
   lock.unlock();
-  SleepMilliseconds(30);
+  PauseMs(30);
   EXPECT_FALSE(taken) << "taken while still held once";
   lock.unlock();
   other.join();

@@ -9,7 +9,8 @@
 #include "harness/child_process.h"
 #include "harness/process_environment.h"
 #include "harness/test_instance.h"
-#include "harness/test_thread.h"
+#include "support/pause.h"
+#include "support/test_thread.h"
 
 namespace kestrune::test {
 namespace {
@@ -76,7 +77,7 @@ class KilledFlagHolder : public ::testing::Test {
 bool TakeWithin(SharedFlag flag, int ms) {
   for (int waited = 0; waited <= ms; waited += 20) {
     if (TryTakeSharedFlag(flag)) return true;
-    SleepMilliseconds(20);
+    PauseMs(20);
   }
   return false;
 }

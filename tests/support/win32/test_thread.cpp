@@ -1,4 +1,4 @@
-#include "harness/test_thread.h"
+#include "support/test_thread.h"
 
 #include <windows.h>
 
@@ -32,10 +32,6 @@ void TestThread::join() {
   WaitForSingleObject(state_->thread, INFINITE);
   CloseHandle(state_->thread);
   state_->thread = nullptr;
-}
-
-void SleepMilliseconds(int ms) {
-  Sleep(static_cast<DWORD>(ms));
 }
 
 }  // namespace kestrune::test

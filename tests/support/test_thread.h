@@ -20,7 +20,4 @@ class TestThread {
   std::unique_ptr<State> state_;
 };
 
-// Sleeps the calling thread.
-void SleepMilliseconds(int ms);
-
 }  // namespace kestrune::test

@@ -1,7 +1,6 @@
-#include "harness/test_thread.h"
+#include "support/test_thread.h"
 
 #include <pthread.h>
-#include <time.h>
 
 namespace kestrune::test {
 
@@ -32,12 +31,6 @@ TestThread::~TestThread() {
 void TestThread::join() {
   if (state_->joinable) pthread_join(state_->thread, nullptr);
   state_->joinable = false;
-}
-
-void SleepMilliseconds(int ms) {
-  timespec duration{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&duration, &duration) != 0) {
-  }
 }
 
 }  // namespace kestrune::test
