@@ -2,6 +2,8 @@
  * header, as an application is: it links both conventions by their decorated
  * import names and calls them. Exit code 0 when every call gave its value. */
 #include <stdio.h>
+#include <windows.h>
+#include <winspool.h> /* maps OpenPrinter to OpenPrinterA, as in many applications */
 
 #include "kestrune/kestrune.h"
 
@@ -26,6 +28,10 @@ int main(void) {
   Expect("ClearDTRControl_stdcall", ClearDTRControl_stdcall(), 240);
   DisplayText(7);
   DisplayText_stdcall(7);
+  /* Still the library's own OpenPrinter, not the spooler's OpenPrinterA. */
+  int(KESTRUNE_CDECL * open_printer)(void) = OpenPrinter;
+  int(KESTRUNE_STDCALL * open_printer_stdcall)(void) = OpenPrinter_stdcall;
+  Expect("OpenPrinter resolved", open_printer != NULL && open_printer_stdcall != NULL, 1);
   Expect("CloseADCom", CloseADCom(), 1);
   Expect("CloseADCom_stdcall", CloseADCom_stdcall(), 1);
   if (failures == 0) printf("all calls gave their values\n");
