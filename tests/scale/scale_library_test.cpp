@@ -98,7 +98,7 @@ TEST_F(ScaleLibrary, TwinsReturnWhatTheirPlainFunctionsReturn) {
   }
 }
 
-TEST_F(ScaleLibrary, ZeroAndDrawerCodesMatchAcrossConventions) {
+TEST_F(ScaleLibrary, ZeroAndCloseCodesMatchAcrossConventions) {
   using Open = int (*)(int, int);
   ASSERT_EQ(library_->function<Open>("OpenADCom")(6, 9600), 1);
   board_.set("ack", "none");
