@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/serial_device.h"
+#include "support/board_line.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
 #include "support/under_wine.h"
@@ -31,18 +32,7 @@ class SimPortTest : public ::testing::Test {
     if (port_ != kInvalidSerial) Serial().close(port_);
   }
 
-  // One line the way the scale reads it: single bytes, hunting for `start`.
-  std::string readLine(char start) {
-    std::string line;
-    char byte = 0;
-    for (int i = 0; i < 200 && line.size() < 64; ++i) {
-      if (Serial().read(port_, &byte, 1) != 1) return line;
-      if (line.empty() && byte != start) continue;
-      line.push_back(byte);
-      if (byte == '\n') break;
-    }
-    return line;
-  }
+  std::string readLine(char start) { return test::ReadBoardLine(port_, start, 200); }
 
   SimClient board_;
   SerialHandle port_ = kInvalidSerial;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/serial_device.h"
+#include "support/board_line.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
 
@@ -44,18 +45,7 @@ class ScalesimProgramTest : public ::testing::Test {
     ASSERT_EQ(Serial().write(port_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
     ASSERT_TRUE(board_.waitReceived(bytes, 3000));
   }
-  // The next line that starts with `start`; "" when none comes in time.
-  std::string ReadLine(char start) {
-    std::string line;
-    char byte = 0;
-    for (int i = 0; i < 400 && line.size() < 64; ++i) {
-      if (Serial().read(port_, &byte, 1) != 1) return line;
-      if (line.empty() && byte != start) continue;
-      line.push_back(byte);
-      if (byte == '\n') break;
-    }
-    return line;
-  }
+  std::string ReadLine(char start) { return test::ReadBoardLine(port_, start, 400); }
 
   SimClient board_;
   SerialHandle port_ = kInvalidSerial;
