@@ -1,5 +1,6 @@
 #pragma once
 // A TCP connection to 127.0.0.1 that sends text and reads it back line by line.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,8 @@ class LineSocket {
   static constexpr intptr_t kNone = -1;
   // Waits for input; false on time-out or error.
   bool waitReadable(int timeoutMs);
+  // What one receive brings; 0 or less when the connection ended or failed.
+  long receive(char* buffer, size_t size);
 
   intptr_t socket_ = kNone;
   std::string pending_;

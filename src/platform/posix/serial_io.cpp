@@ -1,7 +1,6 @@
 #include "platform/posix/serial_io.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,14 +8,14 @@
 #include <climits>
 
 #include "platform/posix/serial_timeouts.h"
+#include "platform/time.h"
 
 namespace kestrune::platform {
 namespace {
 
+// The device's own clock, not the one tests may replace: time-outs are real waits.
 uint64_t NowMs() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+  return SystemTime().monotonicMs();
 }
 
 bool WouldBlock() {

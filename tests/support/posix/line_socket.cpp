@@ -55,21 +55,8 @@ bool LineSocket::waitReadable(int timeoutMs) {
   return ::poll(&entry, 1, timeoutMs) > 0;
 }
 
-bool LineSocket::readLine(std::string* line, int timeoutMs) {
-  while (socket_ != kNone) {
-    size_t end = pending_.find('\n');
-    if (end != std::string::npos) {
-      *line = pending_.substr(0, end);
-      pending_.erase(0, end + 1);
-      return true;
-    }
-    if (!waitReadable(timeoutMs)) return false;
-    char buffer[4096];
-    ssize_t n = ::recv(static_cast<int>(socket_), buffer, sizeof buffer, 0);
-    if (n <= 0) return false;
-    pending_.append(buffer, static_cast<size_t>(n));
-  }
-  return false;
+long LineSocket::receive(char* buffer, size_t size) {
+  return static_cast<long>(::recv(static_cast<int>(socket_), buffer, size, 0));
 }
 
 }  // namespace kestrune::test
