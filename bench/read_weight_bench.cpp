@@ -12,7 +12,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 #include "kestrune/kestrune.h"
 #include "scale/scale_api.h"
 #include "scalesim/scale_simulator.h"

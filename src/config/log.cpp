@@ -7,11 +7,15 @@
 
 #include "config/c_file.h"
 #include "config/log_format.h"
+#include "config/log_locks.h"
 #include "config/settings.h"
-#include "frame/locks.h"
 #include "platform/time.h"
 
 namespace kestrune::config {
+
+constinit platform::RecursiveLock CSScaleLog;
+constinit platform::RecursiveLock CSPrinterLog;
+
 namespace {
 
 struct LogTarget {

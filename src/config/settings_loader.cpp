@@ -3,7 +3,7 @@
 #include "config/settings_publish.h"
 #include "config/settings_walk.h"
 #include "config/xml_load.h"
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 
 namespace kestrune::config {
 

@@ -9,7 +9,7 @@ namespace {
 
 // Guards only the swap of the snapshot pointer; readers keep their snapshot
 // alive through their own reference while the next load is published.
-platform::RecursiveLock gSnapshotLock;
+constinit platform::RecursiveLock gSnapshotLock;
 std::shared_ptr<const SettingValues> gCurrent;
 SettingValues gPrevious;  // used only by OpenPrinter, under printerBusy
 

@@ -2,8 +2,8 @@
 
 #include "config/settings.h"
 #include "frame/guard.h"
-#include "frame/module_directory.h"
-#include "frame/shared_state.h"
+#include "base/module_directory.h"
+#include "base/shared_record.h"
 #include "platform/module_path.h"
 #include "printer/printer_api.h"
 #include "scale/scale_api.h"

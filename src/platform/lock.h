@@ -1,11 +1,11 @@
 #pragma once
-// Recursive, blocking lock of one process: a critical section on Windows, a
-// recursive pthread mutex on POSIX. The POSIX lock is constant-initialised, so a
-// lock at namespace scope works before any constructor of the library has run
-// (the Windows runtime runs constructors before the DLL entry point).
-#if defined(_WIN32)
-#include <cstdint>
-#else
+// Recursive, blocking lock of one process. Constant-initialised and trivially
+// destructible on both platforms, so a lock at namespace scope works before the
+// library's constructors run and after its destructors: load and unload order
+// can never leave it uninitialised or destroyed. On Windows it is a slim
+// reader/writer lock (SRWLOCK_INIT is all zero) with an owner and a depth; on
+// POSIX a recursive pthread mutex.
+#if !defined(_WIN32)
 #include <pthread.h>
 #endif
 
@@ -13,12 +13,7 @@ namespace kestrune::platform {
 
 class RecursiveLock {
  public:
-#if defined(_WIN32)
-  RecursiveLock();
-  ~RecursiveLock();
-#else
   constexpr RecursiveLock() = default;
-#endif
   RecursiveLock(const RecursiveLock&) = delete;
   RecursiveLock& operator=(const RecursiveLock&) = delete;
 
@@ -27,7 +22,9 @@ class RecursiveLock {
 
  private:
 #if defined(_WIN32)
-  alignas(8) unsigned char storage_[32];  // CRITICAL_SECTION
+  void* srw_ = nullptr;      // SRWLOCK
+  unsigned long owner_ = 0;  // thread id of the holder; 0 is no thread's id
+  unsigned long depth_ = 0;  // touched only by the holder
 #else
   pthread_mutex_t mutex_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 #endif

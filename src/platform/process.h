@@ -17,3 +17,10 @@ bool ProcessAlive(uint64_t token);
 std::string EnvironmentValue(const char* name);
 
 }  // namespace kestrune::platform
+
+namespace kestrune::platform {
+
+// errno on POSIX, GetLastError() on Windows, read at once after a failed call.
+int LastSystemErrorCode();
+
+}  // namespace kestrune::platform

@@ -1,13 +1,13 @@
 // OpenCashDrawerEx: the drawer hangs on the scale board (KB1) or on the receipt printer.
 #include "config/log.h"
-#include "frame/locks.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/scale_models.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
@@ -23,18 +23,18 @@ int OpenBoardDrawer() {
     ScaleLog("OpenCashDrawerEx>>>Open ADCom Failed!\r\n");
     return HS_FAIL;
   }
-  serial::WriteSerialText(kPause);
+  WriteSerialText(kPause);
   ScaleLog("OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n");
   platform::SleepMs(80);
-  serial::PurgeScalePort();
-  serial::WriteSerialText(kOpenDrawer);
+  PurgeScalePort();
+  WriteSerialText(kOpenDrawer);
   ScaleLog("OpenCashDrawerEx>>>Send:OPEN\\r\\n\r\n");
   platform::SleepMs(80);
   ScaleLog("OpenCashDrawerEx>>>Read Serial Start\r\n");
-  bool opened = IsAcknowledgement(serial::ReadSerialLineData(serial::ScaleReader::Standard));
+  bool opened = IsAcknowledgement(ReadSerialLineData(ScaleReader::Standard));
   ScaleLog("OpenCashDrawerEx>>>Read Serial End\r\n");
   if (opened) ScaleLog("OpenCashDrawerEx>>>Open Cash Drawer Success\r\n");
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   ScaleLog("OpenCashDrawerEx>>>Send:RESUME\\r\\n\r\n");
   platform::SleepMs(80);
   return opened ? HS_OK : HS_FAIL;

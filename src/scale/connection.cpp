@@ -1,19 +1,22 @@
 // Opening and probing the scale port, and closing it.
 #include "config/settings.h"
-#include "frame/locks.h"
 #include "platform/time.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/scale_line.h"
 #include "scale/scale_models.h"
 #include "scale/weight_reading.h"
 #include "serial/port_name.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
+
+constinit platform::RecursiveLock CSScale;
+
 namespace {
 
-using serial::ScaleReader;
+
 
 bool LineBrokeOff(const char* line) {
   return line[4] == '9' && line[5] == '9';
@@ -23,10 +26,10 @@ bool LineBrokeOff(const char* line) {
 // look once more; the next scale operation probes again either way.
 int RecoverWithResume(platform::LockGuard& hold) {
   ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   ScaleLog("OpenADCom>>>Send:RESUME\\r\\n\r\n");
   platform::SleepMs(100);
-  const char* line = serial::ReadSerialLineData(ScaleReader::Standard);
+  const char* line = ReadSerialLineData(ScaleReader::Standard);
   if (LineBrokeOff(line)) {
     CloseADCom();
     return 0;
@@ -36,10 +39,10 @@ int RecoverWithResume(platform::LockGuard& hold) {
 }
 
 int Probe(platform::LockGuard& hold) {
-  serial::PurgeScalePort();
+  PurgeScalePort();
   platform::SleepMs(200);
   ScaleReader reader = ModelIs("KG1") ? ScaleReader::SFrames : ScaleReader::Standard;
-  const char* line = serial::ReadSerialLineData(reader);
+  const char* line = ReadSerialLineData(reader);
   if (line[0] == 'W' && LineBrokeOff(line)) return RecoverWithResume(hold);
   if (line[0] != 'W' && line[0] != 'S') {
     hold.release();
@@ -47,11 +50,11 @@ int Probe(platform::LockGuard& hold) {
     return 0;
   }
   ScaleLog("OpenADCom>>>Open AD Com Port Success!\r\n");
-  if (serial::HasNoDataMark(line)) {
+  if (HasNoDataMark(line)) {
     CloseADCom();
     return 0;
   }
-  serial::SetScaleConfirmed(true);
+  SetScaleConfirmed(true);
   return 1;
 }
 
@@ -67,7 +70,7 @@ uint32_t ScaleBaudRate(const std::string& text) {
 int OpenADCom() {
   platform::LockGuard hold(CSScale);
   config::LoadSettingsOrDefaults();
-  if (serial::ScaleConfirmed()) {
+  if (ScaleConfirmed()) {
     hold.release();
     ScaleLog("OpenADPort>>>Success,Port already opened!\r\n");
     return 1;
@@ -79,7 +82,7 @@ int OpenADCom() {
     return 0;
   }
   uint32_t rate = ScaleBaudRate(config::GetSetting(config::Setting::ScaleBaudRate));
-  if (!serial::OpenSerialPort(serial::ComPortNumber(portName), rate)) {
+  if (!OpenSerialPort(serial::ComPortNumber(portName), rate)) {
     ScaleLog("OpenADCom>>>Open AD Com Port Fail!\r\n");
     return 0;
   }
@@ -88,17 +91,17 @@ int OpenADCom() {
 
 int CloseADCom() {
   platform::LockGuard hold(CSScale);
-  serial::CloseScalePort();
+  CloseScalePort();
   ScaleLog("CloseADCom>>>Close ADCom complete!\r\n");
   return 1;
 }
 
 bool EnsureScaleOpen() {
-  return serial::ScaleConfirmed() || OpenADCom() != 0;
+  return ScaleConfirmed() || OpenADCom() != 0;
 }
 
 void ResetScaleState() {
-  serial::ResetScalePortState();
+  ResetScalePortState();
   ResetLastReportedFrame();
 }
 

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <string>
 
-#include "frame/locks.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/scale_models.h"
 #include "scale/tare_reply.h"
 #include "scale/weight_frame.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
@@ -35,34 +35,34 @@ bool SendPresetTare(const char* text) {
   else
     command += std::string(text, 6);
   command += "\r\n";
-  serial::WriteSerialData(command.data(), command.size());
+  WriteSerialData(command.data(), command.size());
   return usual;
 }
 
 int Rejected(platform::LockGuard& hold, const char* message, int result) {
   if (message != nullptr) ScaleLog(message);
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   hold.release();
   ScaleLog("send_pre_tare>>>Send:RESUME\\r\\n\r\n");
   return result;
 }
 
 int PresetTareExchange(platform::LockGuard& hold, const char* text, char* reported) {
-  serial::WriteSerialText(kPause);
+  WriteSerialText(kPause);
   ScaleLog("send_pre_tare>>>Send:PAUSE\\r\\n\r\n");
   platform::SleepMs(80);
-  serial::PurgeScalePort();
+  PurgeScalePort();
   bool usual = SendPresetTare(text);
   ScaleLog("send_pre_tare>>>Send:\\r\\nYTARE\r\n");
   if (!usual) ScaleLog("send_pre_tare>>>The tare value may can not be accepted!\r\n");
   platform::SleepMs(80);
   ScaleLog("send_pre_tare>>>ReadSerialLineData_start\r\n");
-  const char* reply = serial::ReadSerialLineData(serial::ScaleReader::Standard);
+  const char* reply = ReadSerialLineData(ScaleReader::Standard);
   ScaleLog("send_pre_tare>>>ReadSerialLineData_end\r\n");
   if (!IsAcknowledgement(reply))
     return Rejected(hold, "send_pre_tare>>>over loaded or wrong parameter!\r\n", HS_TARE_REJECTED);
   ScaleLog("send_pre_tare>>>Send pre tare success!\r\n");
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   ScaleLog("send_pre_tare>>>Send:RESUME\\r\\n\r\n");
   platform::SleepMs(80);
   const char* frame = ReadTareFrame(50);
@@ -92,7 +92,7 @@ int SendPreTare(char* tare) {
   // Without a buffer the exchange runs with a zero tare and reports nothing back.
   const char* text = tare != nullptr ? tare : " 0.000";
   if (!IsTareText(text)) {
-    serial::WriteSerialText(kResume);
+    WriteSerialText(kResume);
     hold.release();
     ScaleLog("send_pre_tare>>>The tare value characters can not be accepted!\r\n");
     return HS_BAD_TARE_TEXT;

@@ -2,20 +2,20 @@
 #include <cstring>
 #include <string>
 
-#include "frame/locks.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/weight_frame.h"
 #include "scale/weight_judge.h"
 #include "scale/weight_reading.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
 
-using serial::ScaleReader;
+
 
 char gLastReported[kWeightFrameSize] = {};
 
@@ -37,12 +37,12 @@ int Fail(platform::LockGuard& hold, const char* message) {
 // Skips reply lines until a "W" line; a read that brought no complete line
 // means the board is silent or garbled, which is never a zero weight.
 const char* ReadWeightLine() {
-  const char* line = serial::ReadSerialLineData(ScaleReader::Standard);
+  const char* line = ReadSerialLineData(ScaleReader::Standard);
   for (int reads = 1;; ++reads) {
-    if (serial::HasNoDataMark(line)) return nullptr;
+    if (HasNoDataMark(line)) return nullptr;
     if (line[0] == 'W') return line;
     if (reads == kMaxLineReads) return nullptr;
-    line = serial::ReadSerialLineData(ScaleReader::Standard);
+    line = ReadSerialLineData(ScaleReader::Standard);
     platform::SleepMs(50);
   }
 }
@@ -84,12 +84,12 @@ int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
 }
 
 int ReadSFrame(platform::LockGuard& hold, char* frame) {
-  const char* line = serial::ReadSerialLineData(ScaleReader::SFrames);
-  if (serial::HasNoDataMark(line))
+  const char* line = ReadSerialLineData(ScaleReader::SFrames);
+  if (HasNoDataMark(line))
     return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
-  serial::SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');
+  SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');
   BuildFromSLine(line, frame);
   hold.release();
   switch (JudgeSFrameRange(line[3])) {
@@ -107,7 +107,7 @@ int ReadSFrame(platform::LockGuard& hold, char* frame) {
 int ReadStandard(char* frame) {
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) return Fail(hold, "read_standard>>>Open AD Com Fail!\r\n");
-  serial::PurgeScalePort();
+  PurgeScalePort();
   if (ModelIs("KG1")) return ReadSFrame(hold, frame);
   return ReadStandardFrame(hold, frame);
 }

@@ -2,40 +2,40 @@
 // clear_tare: a zero tare, by preset or by the tare command, per model.
 #include <cstring>
 
-#include "frame/locks.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/scale_models.h"
 #include "scale/tare_reply.h"
 #include "scale/weight_frame.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
 
 int TareExchange(platform::LockGuard& hold, char* tare) {
-  serial::WriteSerialText(kPause);
+  WriteSerialText(kPause);
   ScaleLog("send_tare>>>Send:PAUSE\\r\\n\r\n");
   platform::SleepMs(80);
-  serial::PurgeScalePort();
-  serial::WriteSerialText(kTare);
+  PurgeScalePort();
+  WriteSerialText(kTare);
   ScaleLog("send_tare>>>Send:\\r\\nTARE\\r\\n\r\n");
   platform::SleepMs(100);
   ScaleLog("send_tare>>>ReadSerialLineData_start\r\n");
-  const char* reply = serial::ReadSerialLineData(serial::ScaleReader::Standard);
+  const char* reply = ReadSerialLineData(ScaleReader::Standard);
   ScaleLog("send_tare>>>ReadSerialLineData_end\r\n");
   if (!IsAcknowledgement(reply)) {
-    serial::WriteSerialText(kResume);
+    WriteSerialText(kResume);
     return HS_NO_ACK;
   }
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   ScaleLog("send_tare>>>send:RESUME\\r\\n\r\n");
   platform::SleepMs(80);
   const char* frame = ReadTareFrame(0);
   if (frame == nullptr) {
-    serial::WriteSerialText(kResume);
+    WriteSerialText(kResume);
     hold.release();
     ScaleLog("send_tare>>>Can not read tare weight!\r\n");
     return HS_NO_WEIGHT;

@@ -1,20 +1,20 @@
 // send_zero: ZERO, and CALZ when the board did not acknowledge ZERO.
-#include "frame/locks.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "scale/board_commands.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_api.h"
 #include "scale/scale_models.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
 
 bool SendZeroCommand(const char* command, const char* logLine) {
-  serial::WriteSerialText(command);
+  WriteSerialText(command);
   ScaleLog(logLine);
   platform::SleepMs(80);
-  return IsAcknowledgement(serial::ReadSerialLineData(serial::ScaleReader::Standard));
+  return IsAcknowledgement(ReadSerialLineData(ScaleReader::Standard));
 }
 
 }  // namespace
@@ -27,19 +27,19 @@ int SendZero() {
     ScaleLog("send_zero>>>Open AD Com Fail!\r\n");
     return -2;
   }
-  serial::WriteSerialText(kPause);
+  WriteSerialText(kPause);
   ScaleLog("send_zero>>>Send:PAUSE\\r\\n\r\n");
   platform::SleepMs(100);
-  serial::PurgeScalePort();
+  PurgeScalePort();
   if (!SendZeroCommand(kZero, "send_zero>>>Send:ZERO\\r\\n\r\n") &&
       !SendZeroCommand(kCalz, "send_zero>>>Send:CALZ\\r\\n\r\n")) {
-    serial::WriteSerialText(kResume);
+    WriteSerialText(kResume);
     hold.release();
     ScaleLog("send_zero>>>Send:RESUME\\r\\n\r\n");
     return HS_NO_ACK;
   }
   ScaleLog("send_zero>>>Send zero Success!\r\n");
-  serial::WriteSerialText(kResume);
+  WriteSerialText(kResume);
   ScaleLog("send_zero>>>Send:RESUME\\r\\n\r\n");
   return HS_OK;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 #include "support/config_documents.h"
 #include "support/file_contents.h"
 #include "support/run_threads.h"

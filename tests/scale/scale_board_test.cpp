@@ -6,7 +6,7 @@
 #include "board_fixture.h"
 #include "kestrune/kestrune.h"
 #include "platform/serial_device.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 #include "sim_raw.h"
 #include "support/under_wine.h"
 
@@ -149,7 +149,7 @@ TEST_F(BoardTest, ReplyAsFirstLineIsNotAScaleButThePortStaysOpen) {
   EXPECT_EQ(scale::OpenADCom(), 0);
   EXPECT_NE(Log().find("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\r\n"),
             std::string::npos);
-  EXPECT_TRUE(serial::ScalePortOpen());
+  EXPECT_TRUE(scale::ScalePortOpen());
   Board({{"mode", "normal"}});
   EXPECT_EQ(scale::OpenADCom(), 1);
   EXPECT_EQ(scale::OpenADCom(), 1);
@@ -162,7 +162,7 @@ TEST_F(BoardTest, LinesBrokenTwiceCloseThePort) {
   StartRecording();
   EXPECT_EQ(scale::OpenADCom(), 0);
   ExpectReceived("RESUME\r\n");
-  EXPECT_FALSE(serial::ScalePortOpen());
+  EXPECT_FALSE(scale::ScalePortOpen());
 }
 
 TEST_F(BoardTest, ResumeRecoversABrokenStream) {
@@ -171,12 +171,12 @@ TEST_F(BoardTest, ResumeRecoversABrokenStream) {
   StartRecording();
   EXPECT_EQ(scale::OpenADCom(), 1);  // the second line is whole
   ExpectReceived("RESUME\r\n");
-  EXPECT_TRUE(serial::ScalePortOpen());
-  EXPECT_FALSE(serial::ScaleConfirmed());  // so the next operation probes again
+  EXPECT_TRUE(scale::ScalePortOpen());
+  EXPECT_FALSE(scale::ScaleConfirmed());  // so the next operation probes again
   Board({{"interval", "40"}});
   char frame[16];
   EXPECT_EQ(scale::ReadStandard(frame), HS_OK);
-  EXPECT_TRUE(serial::ScaleConfirmed());
+  EXPECT_TRUE(scale::ScaleConfirmed());
 }
 
 TEST_F(BoardTest, PortNamesAndRates) {

@@ -10,7 +10,7 @@
 #include "platform/time.h"
 #include "scale/scale_api.h"
 #include "scale_test_dir.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 
 namespace kestrune {
 namespace {
@@ -81,8 +81,8 @@ TEST_F(ScalePortFailure, ReadErrorClosesThePortAndTheNextCallReopens) {
 
   gDevice.failing = true;
   EXPECT_EQ(scale::ReadStandard(frame), HS_FAIL);
-  EXPECT_FALSE(serial::ScalePortOpen());
-  EXPECT_FALSE(serial::ScaleConfirmed());
+  EXPECT_FALSE(scale::ScalePortOpen());
+  EXPECT_FALSE(scale::ScaleConfirmed());
   EXPECT_EQ(gDevice.closes, 1);
 
   gDevice.failing = false;
@@ -95,7 +95,7 @@ TEST_F(ScalePortFailure, WriteErrorClosesThePort) {
   ASSERT_EQ(scale::OpenADCom(), 1);
   gDevice.failing = true;
   EXPECT_EQ(scale::SendZero(), HS_NO_ACK);
-  EXPECT_FALSE(serial::ScalePortOpen());
+  EXPECT_FALSE(scale::ScalePortOpen());
   EXPECT_TRUE(gDevice.written.empty());
   gDevice.failing = false;
   EXPECT_EQ(scale::OpenADCom(), 1);

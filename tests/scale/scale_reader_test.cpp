@@ -4,31 +4,31 @@
 
 #include "board_fixture.h"
 #include "serial/port_name.h"
-#include "serial/scale_port.h"
+#include "scale/scale_port.h"
 #include "sim_raw.h"
 
 namespace kestrune::testing {
 namespace {
 
-using serial::ScaleReader;
+using scale::ScaleReader;
 
 class LineReader : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    ASSERT_EQ(serial::OpenSerialPort(serial::ComPortNumber(SimPort()), 9600), 1);
+    ASSERT_EQ(scale::OpenSerialPort(serial::ComPortNumber(SimPort()), 9600), 1);
   }
   std::string ReadFresh(ScaleReader reader = ScaleReader::Standard) {
-    serial::PurgeScalePort();
+    scale::PurgeScalePort();
     return Read(reader);
   }
   static std::string Read(ScaleReader reader = ScaleReader::Standard) {
-    return std::string(serial::ReadSerialLineData(reader), serial::kLineBufferSize);
+    return std::string(scale::ReadSerialLineData(reader), scale::kLineBufferSize);
   }
   static std::string Buffer(const std::string& text, bool noData) {
     std::string buffer = text;
-    buffer.resize(serial::kLineBufferSize, '\0');
-    if (noData) buffer[serial::kNoDataMark] = 'N';
+    buffer.resize(scale::kLineBufferSize, '\0');
+    if (noData) buffer[scale::kNoDataMark] = 'N';
     return buffer;
   }
 };
@@ -63,15 +63,15 @@ TEST_F(LineReader, LineThatBreaksOffGivesTheBrokenPattern) {
 
 TEST_F(LineReader, SilentKg1BoardKeepsTheTareState) {
   Board({{"mode", "silent"}});
-  serial::SetKg1TareStatus('T');
+  scale::SetKg1TareStatus('T');
   EXPECT_EQ(ReadFresh(ScaleReader::SFrames), Buffer("ST@0+\r000.000\r\n", true));
-  serial::SetKg1TareStatus('0');
+  scale::SetKg1TareStatus('0');
 }
 
 TEST_F(LineReader, WritesToAClosedPortSendNothing) {
-  serial::CloseScalePort();
+  scale::CloseScalePort();
   StartRecording();
-  serial::WriteSerialText("PAUSE\r\n");
+  scale::WriteSerialText("PAUSE\r\n");
   EXPECT_EQ(Read(), Buffer("WGT:000.000P00.000\r\n", true));
   ExpectReceived("");
 }
@@ -80,7 +80,7 @@ TEST_F(BoardTest, Kg1BoardAnswersWithSFrames) {
   UseModel("KG1");
   Board({{"kind", "S"}});
   EXPECT_EQ(scale::OpenADCom(), 1);
-  EXPECT_TRUE(serial::ScaleConfirmed());
+  EXPECT_TRUE(scale::ScaleConfirmed());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "config/settings.h"
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 #include "scale_configuration.h"
 
 namespace kestrune::testing {

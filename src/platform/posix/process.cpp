@@ -57,3 +57,19 @@ std::string EnvironmentValue(const char* name) {
 }
 
 }  // namespace kestrune::platform
+
+#include <cerrno>
+
+#include "platform/trace.h"
+
+namespace kestrune::platform {
+
+int LastSystemErrorCode() {
+  return errno;
+}
+
+void OsErrorText(int code, char* text, std::size_t size) {
+  std::snprintf(text, size, "%s", std::strerror(code));
+}
+
+}  // namespace kestrune::platform

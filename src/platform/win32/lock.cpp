@@ -4,25 +4,31 @@
 
 namespace kestrune::platform {
 
-static_assert(sizeof(CRITICAL_SECTION) <= 32, "storage too small for CRITICAL_SECTION");
+static_assert(sizeof(SRWLOCK) == sizeof(void*));
 
 namespace {
-CRITICAL_SECTION* Section(unsigned char* storage) {
-  return reinterpret_cast<CRITICAL_SECTION*>(storage);
+PSRWLOCK Srw(void** storage) {
+  return reinterpret_cast<PSRWLOCK>(storage);
 }
 }  // namespace
 
-RecursiveLock::RecursiveLock() {
-  InitializeCriticalSection(Section(storage_));
-}
-RecursiveLock::~RecursiveLock() {
-  DeleteCriticalSection(Section(storage_));
-}
 void RecursiveLock::lock() {
-  EnterCriticalSection(Section(storage_));
+  const DWORD self = GetCurrentThreadId();
+  // Only the holder can find its own id here; any other thread sees 0 or
+  // another id, whatever the timing.
+  if (__atomic_load_n(&owner_, __ATOMIC_RELAXED) == self) {
+    ++depth_;
+    return;
+  }
+  AcquireSRWLockExclusive(Srw(&srw_));
+  __atomic_store_n(&owner_, self, __ATOMIC_RELAXED);
+  depth_ = 1;
 }
+
 void RecursiveLock::unlock() {
-  LeaveCriticalSection(Section(storage_));
+  if (--depth_ != 0) return;
+  __atomic_store_n(&owner_, 0ul, __ATOMIC_RELAXED);
+  ReleaseSRWLockExclusive(Srw(&srw_));
 }
 
 }  // namespace kestrune::platform

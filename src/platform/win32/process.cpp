@@ -36,3 +36,24 @@ std::string EnvironmentValue(const char* name) {
 }
 
 }  // namespace kestrune::platform
+
+#include <cstdio>
+
+#include "platform/trace.h"
+
+namespace kestrune::platform {
+
+int LastSystemErrorCode() {
+  return static_cast<int>(GetLastError());
+}
+
+void OsErrorText(int code, char* text, std::size_t size) {
+  DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(code), 0, text, static_cast<DWORD>(size), nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+    text[--length] = '\0';
+  if (length == 0) std::snprintf(text, size, "system error %d", code);
+}
+
+}  // namespace kestrune::platform

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/shared_state.h"
+#include "base/shared_record.h"
 
 int main() {
   kestrune::AttachSharedState();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 #include "platform/module_path.h"
 
 namespace kestrune::test {

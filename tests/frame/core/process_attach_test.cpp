@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frame/lifecycle.h"
-#include "frame/module_directory.h"
-#include "frame/shared_state.h"
+#include "base/module_directory.h"
+#include "base/shared_record.h"
 #include "harness/shared_record_view.h"
 #include "harness/test_instance.h"
 #include "platform/module_path.h"

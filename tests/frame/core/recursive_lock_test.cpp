@@ -4,7 +4,9 @@
 
 #include <atomic>
 
-#include "frame/locks.h"
+#include "config/log_locks.h"
+#include "printer/printer_locks.h"
+#include "scale/scale_lock.h"
 #include "support/pause.h"
 #include "support/test_thread.h"
 
@@ -17,13 +19,13 @@ struct NamedLock {
 };
 
 const NamedLock kLocks[] = {
-    {"CSScale", &CSScale},
-    {"CSTextRing", &CSTextRing},
-    {"CSBitmap", &CSBitmap},
-    {"CSTask", &CSTask},
-    {"CSPrinterReady", &CSPrinterReady},
-    {"CSScaleLog", &CSScaleLog},
-    {"CSPrinterLog", &CSPrinterLog},
+    {"CSScale", &scale::CSScale},
+    {"CSTextRing", &printer::CSTextRing},
+    {"CSBitmap", &printer::CSBitmap},
+    {"CSTask", &printer::CSTask},
+    {"CSPrinterReady", &printer::CSPrinterReady},
+    {"CSScaleLog", &config::CSScaleLog},
+    {"CSPrinterLog", &config::CSPrinterLog},
 };
 
 class PerProcessLock : public ::testing::TestWithParam<NamedLock> {};

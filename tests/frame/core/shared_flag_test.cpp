@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/shared_state.h"
+#include "base/shared_record.h"
 #include "harness/child_process.h"
 #include "harness/process_environment.h"
 #include "harness/test_instance.h"

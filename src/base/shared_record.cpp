@@ -1,4 +1,4 @@
-#include "frame/shared_state.h"
+#include "base/shared_record.h"
 
 #include <cctype>
 #include <string>

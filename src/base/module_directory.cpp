@@ -1,4 +1,4 @@
-#include "frame/module_directory.h"
+#include "base/module_directory.h"
 
 #include <cstring>
 

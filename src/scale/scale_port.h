@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kestrune::serial {
+namespace kestrune::scale {
 
 enum class ScaleReader {
   Standard,  // "W" frames and "R" replies
@@ -41,4 +41,4 @@ void SetKg1TareStatus(char status);
 // Back to the start values (the handle stays as it is: it is not closed at detach).
 void ResetScalePortState();
 
-}  // namespace kestrune::serial
+}  // namespace kestrune::scale

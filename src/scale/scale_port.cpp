@@ -1,0 +1,118 @@
+#include "scale/scale_port.h"
+
+#include <cstring>
+
+#include "serial/serial_line.h"
+#include "serial/serial_timeouts.h"
+
+namespace kestrune::scale {
+namespace {
+
+constinit serial::SerialLine gLine;
+bool gConfirmed = false;
+char gBuffer[kLineBufferSize] = {};
+char gKg1TareStatus = '0';
+
+constexpr char kStandardPreset[] = "WGT:000.000P00.000\r\n";
+constexpr char kStandardBroken[] = "WGT:999.999P99.999\r\n";
+constexpr char kSFrameTail[] = "@0+\r000.000\r\n";
+
+// One byte, or false on time-out or device failure. A failed device is closed
+// by the line, and the board must answer again before it counts as confirmed.
+bool ReadByte(char* byte) {
+  int got = gLine.readByte(byte);
+  if (got < 0) gConfirmed = false;
+  return got == 1;
+}
+
+void WritePattern(ScaleReader reader, const char* standard, char tareStatus) {
+  std::memset(gBuffer, 0, sizeof gBuffer);
+  if (reader == ScaleReader::Standard) {
+    std::memcpy(gBuffer, standard, std::strlen(standard));
+  } else {
+    gBuffer[0] = 'S';
+    gBuffer[1] = tareStatus;
+    std::memcpy(gBuffer + 2, kSFrameTail, sizeof kSFrameTail - 1);
+  }
+}
+
+bool IsStartCharacter(ScaleReader reader, char c) {
+  return reader == ScaleReader::Standard ? (c == 'W' || c == 'R') : c == 'S';
+}
+
+const char* NoData() {
+  gBuffer[kNoDataMark] = 'N';
+  return gBuffer;
+}
+
+}  // namespace
+
+int OpenSerialPort(int portNumber, uint32_t baudRate) {
+  return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, serial::kScaleTimeouts) ? 1 : 0;
+}
+
+void CloseScalePort() {
+  gLine.close();
+  gConfirmed = false;
+}
+
+bool ScalePortOpen() {
+  return gLine.isOpen();
+}
+bool ScaleConfirmed() {
+  return gConfirmed;
+}
+void SetScaleConfirmed(bool confirmed) {
+  gConfirmed = confirmed;
+}
+
+void WriteSerialData(const void* data, std::size_t length) {
+  if (!gLine.write(data, length) && !gLine.isOpen()) gConfirmed = false;
+}
+
+void WriteSerialText(const char* text) {
+  WriteSerialData(text, std::strlen(text));
+}
+
+void PurgeScalePort() {
+  gLine.purge();
+}
+
+const char* ReadSerialLineData(ScaleReader reader) {
+  WritePattern(reader, kStandardPreset, gKg1TareStatus);
+  char byte = 0;
+  for (int dropped = 0;;) {
+    if (!ReadByte(&byte)) return NoData();
+    if (IsStartCharacter(reader, byte)) break;
+    if (++dropped == 32) return NoData();
+  }
+  gBuffer[0] = byte;
+  for (std::size_t pos = 1; pos < kNoDataMark + 1; ++pos) {
+    if (!ReadByte(&byte)) {
+      WritePattern(reader, kStandardBroken, '0');
+      return NoData();
+    }
+    gBuffer[pos] = byte;
+    if (byte == '\n') break;
+  }
+  return gBuffer;
+}
+
+bool HasNoDataMark(const char* line) {
+  return line[kNoDataMark] == 'N';
+}
+
+char Kg1TareStatus() {
+  return gKg1TareStatus;
+}
+void SetKg1TareStatus(char status) {
+  gKg1TareStatus = status;
+}
+
+void ResetScalePortState() {
+  gConfirmed = false;
+  std::memset(gBuffer, 0, sizeof gBuffer);
+  gKg1TareStatus = '0';
+}
+
+}  // namespace kestrune::scale

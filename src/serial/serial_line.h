@@ -1,0 +1,41 @@
+#pragma once
+// One serial line as both devices of the terminal use it: opened by port
+// number with its line settings, written with retries, purged, read a byte at
+// a time. A device that fails (an unplugged adapter: an I/O error, not a
+// time-out) is closed at once, so that the next open starts afresh instead of
+// reusing a dead handle. Not thread-safe: the owner's lock guards it.
+#include <cstddef>
+
+#include "platform/serial_device.h"
+#include "serial/serial_setup.h"
+
+namespace kestrune::serial {
+
+class SerialLine {
+ public:
+  // Constant-initialised and trivially destructible, so a line can live at
+  // namespace scope without taking part in load and unload order.
+  constexpr SerialLine() = default;
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+
+  // True when the line is open afterwards; an open line is left as it is.
+  bool open(const LineRequest& request, const platform::SerialTimeouts& timeouts);
+  bool isOpen() const;
+  void close();
+
+  // Up to five platform writes; a write cut short by its time-out is
+  // continued, not repeated, so the device never sees part of it twice. True
+  // when every byte went out.
+  bool write(const void* data, std::size_t length);
+  // Drops everything pending in both directions.
+  void purge();
+  // 1 when a byte came, 0 on time-out or a closed line, -1 when the device
+  // failed (the line is closed then).
+  int readByte(char* byte);
+
+ private:
+  platform::SerialHandle handle_ = platform::kInvalidSerial;
+};
+
+}  // namespace kestrune::serial
