@@ -31,5 +31,5 @@ function(kestrune_add_sim_test name)
            COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/with_scalesim.sh ${simulator} ${T_COM} ${T_SIM_ARGS} --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "scalesim;${T_LABELS}"
-                                          ENVIRONMENT "KESTRUNE_INSTANCE=${name}")
+                                          ENVIRONMENT "KESTRUNE_INSTANCE=${KESTRUNE_TEST_INSTANCE_PREFIX}${name}")
 endfunction()
