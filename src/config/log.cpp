@@ -9,6 +9,7 @@
 #include "config/log_format.h"
 #include "config/log_locks.h"
 #include "config/settings.h"
+#include "platform/file_system.h"
 #include "platform/time.h"
 
 namespace kestrune::config {
@@ -46,8 +47,10 @@ std::optional<LogTarget> TargetOf(int kind) {
 // One reading of the clock gives both the stamp and the month of the file name.
 void Append(const LogTarget& target, std::string_view message) {
   const platform::LocalTime now = platform::Time().localNow();
-  const std::string path = LogFileName(GetSetting(target.fileName), now);
   if (!SettingIs(target.onSwitch, "Enable")) return;
+  const std::string path = platform::LocalFilePath(LogFileName(GetSetting(target.fileName), now));
+  if (path.empty())
+    return;  // a drive this system does not have, as on a Windows terminal without it
   std::string entry = target.stamped ? LogStamp(now) : std::string();
   entry.append(message);
   const std::string bytes = WithCrLf(entry);

@@ -1,9 +1,10 @@
+#include "base/module_directory.h"
 #include "config/file_bytes.h"
 #include "config/settings.h"
 #include "config/settings_publish.h"
 #include "config/settings_walk.h"
 #include "config/xml_load.h"
-#include "base/module_directory.h"
+#include "platform/trace.h"
 
 namespace kestrune::config {
 
@@ -12,10 +13,19 @@ std::string ConfigurationPath() {
 }
 
 bool LoadSettings() {
+  const std::string path = ConfigurationPath();
   std::string bytes;
-  if (!ReadFileBytes(ConfigurationPath(), bytes)) return false;
+  if (!ReadFileBytes(path, bytes)) {
+    platform::Trace("configuration %s cannot be read", path.c_str());
+    return false;
+  }
   pugi::xml_document document;
-  if (!LoadXmlDocument(bytes, document)) return false;
+  XmlFault fault;
+  if (!LoadXmlDocument(bytes, document, &fault)) {
+    platform::Trace("configuration %s is broken: %s (offset %td)", path.c_str(), fault.what,
+                    fault.offset);
+    return false;
+  }
   PublishSettings(ReadSettingValues(document));
   return true;
 }

@@ -18,6 +18,16 @@ struct BrokenCase {
   std::string bytes;
 };
 
+// ASCII text as UTF-16 little-endian, with no byte-order mark in front.
+std::string Utf16WithoutMark(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 std::vector<BrokenCase> BrokenCases() {
   const std::string d = DefaultText();
   const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -45,6 +55,30 @@ std::vector<BrokenCase> BrokenCases() {
       {"ControlCharacterInValue", Replaced(d, ">COM6<",
                                            ">COM\x01"
                                            "6<")},
+      {"DuplicateAttribute",
+       Replaced(d, "<DataBit Format=\"8\">", "<DataBit Format=\"8\" Format=\"7\">")},
+      {"DoubleHyphenInComment",
+       Replaced(d, "<!--Scale Parameters-->", "<!--Scale -- Parameters-->")},
+      {"CommentEndingInHyphen", Replaced(d, "<!--Scale Parameters-->", "<!--Scale Parameters--->")},
+      {"CdataEndInText", Replaced(d, ">COM6<", ">COM]]>6<")},
+      {"DeclarationWithoutVersion",
+       Replaced(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml encoding=\"UTF-8\"?>")},
+      {"DeclarationWithVersionSecond", Replaced(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                "<?xml encoding=\"UTF-8\" version=\"1.0\"?>")},
+      {"InvalidUtf8Sequence", Replaced(d, ">COM6<", ">COM\xC3(6<")},
+      {"LoneContinuationByte", Replaced(d, ">COM6<",
+                                        ">COM\x80"
+                                        "6<")},
+      {"OverlongUtf8", Replaced(d, ">COM6<",
+                                ">COM\xC0\xAF"
+                                "6<")},
+      {"LiteralNonCharacterFFFF", Replaced(d, ">COM6<",
+                                           ">COM\xEF\xBF\xBF"
+                                           "6<")},
+      {"EncodedSurrogate", Replaced(d, ">COM6<",
+                                    ">COM\xED\xA0\x80"
+                                    "6<")},
+      {"Utf16WithoutByteOrderMark", Utf16WithoutMark(Replaced(d, "UTF-8", "UTF-16"))},
   };
 }
 

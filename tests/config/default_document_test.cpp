@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "config/settings.h"
 #include "support/config_dir_test.h"
 #include "support/config_documents.h"
@@ -50,9 +54,23 @@ TEST_F(DefaultDocumentTest, LoadableFileIsNeverRewritten) {
   EXPECT_FALSE(FileExists(BackupFile()));
 }
 
-TEST_F(DefaultDocumentTest, WriteDefaultConfigurationReportsSuccessEvenWhenItCannotWrite) {
-  SetModuleDirectoryFromPath((dir_.Path() / "absent" / "kestrune.dll").string());
+TEST_F(DefaultDocumentTest, WriteDefaultConfigurationReportsWhetherTheFileWasWritten) {
   EXPECT_TRUE(config::WriteDefaultConfiguration());
+  EXPECT_EQ(ReadBytes(ConfigFile()), DefaultText());
+  SetModuleDirectoryFromPath((dir_.Path() / "absent" / "kestrune.dll").string());
+  EXPECT_FALSE(config::WriteDefaultConfiguration());
+}
+
+// The document goes to a file of its own first and is renamed over the old
+// one: nothing but the configuration file is left in the directory.
+TEST_F(DefaultDocumentTest, NoTemporaryFileIsLeftBehind) {
+  WriteBytes(ConfigFile(), "<Kestrune>");
+  config::LoadSettingsOrDefaults();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DalvexKestrune.xml", "DalvexKestrune.xml.broken"}));
 }
 
 }  // namespace

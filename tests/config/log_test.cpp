@@ -159,5 +159,14 @@ TEST_F(LogTest, ShortFileNameLogsToTheMonthInTheCurrentDirectory) {
   EXPECT_EQ(ReadBytes(dir_.File("2024-03.txt")), "short");
 }
 
+// A Windows path in the configuration names folders with backslashes; the log
+// lands in the same folder on both systems.
+TEST_F(LogTest, BackslashesSeparateFolders) {
+  std::filesystem::create_directory(dir_.Path() / "sub");
+  config::SetSetting(Setting::ScaleLogFileName, dir_.Path().string() + "\\sub\\scale.log");
+  config::WriteLog(config::LOG_SCALE_STAMPED, "abc\n");
+  EXPECT_EQ(ReadBytes((dir_.Path() / "sub" / "scale2024-03.txt").string()), kStamp + "abc\r\n");
+}
+
 }  // namespace
 }  // namespace kestrune::test

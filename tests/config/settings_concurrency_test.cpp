@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "base/module_directory.h"
+#include "config/settings.h"
 #include "support/config_documents.h"
 #include "support/file_contents.h"
 #include "support/run_threads.h"
@@ -75,6 +75,37 @@ TEST(SettingsConcurrencyTest, ReadersSeeWholeLoadsWhileAnotherThreadReloads) {
   RunConcurrently(tasks);
   EXPECT_EQ(faults.load(), 0);
   EXPECT_EQ(failedLoads.load(), 0);
+  config::ClearSettings();
+}
+
+// Threads that find the file missing write the default document while others
+// read the file: a reader sees no file or the whole document, never a truncated
+// one, so no reader takes a half-written file for a broken one.
+TEST(SettingsConcurrencyTest, ReadersNeverSeeAHalfWrittenDefaultDocument) {
+  TempDir dir;
+  const std::string file = dir.File("DalvexKestrune.xml");
+  SetModuleDirectoryFromPath(dir.File("kestrune.dll"));
+  const std::string expected = DefaultText();
+  std::atomic<int> writersLeft{2};
+  std::atomic<int> torn{0};
+  std::atomic<int> failedWrites{0};
+  std::vector<std::function<void()>> tasks;
+  for (int w = 0; w < 2; ++w) {
+    tasks.push_back([&] {
+      for (int i = 0; i < kReloads; ++i)
+        if (!config::WriteDefaultConfiguration()) ++failedWrites;
+      --writersLeft;
+    });
+  }
+  tasks.push_back([&] {
+    while (writersLeft > 0) {
+      if (FileExists(file) && ReadBytes(file) != expected) ++torn;
+    }
+  });
+  RunConcurrently(tasks);
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(failedWrites.load(), 0);
+  EXPECT_FALSE(FileExists(file + ".broken"));
   config::ClearSettings();
 }
 

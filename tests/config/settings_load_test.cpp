@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "platform/codepage.h"
 #include "support/config_dir_test.h"
 #include "support/config_documents.h"
 #include "support/file_contents.h"
@@ -121,6 +122,14 @@ std::vector<LoadCase> LoadCases() {
       {"EmptyElementIsEmpty",
        Replaced(d, R"(<PortName Format="[USB]|[COM1 to COM8]">USB</PortName>)", "<PortName/>"),
        {{Setting::PrinterPortName, ""}}},
+      {"FullDeclarationAndLoneHyphensAccepted",
+       Replaced(Replaced(d, "encoding=\"UTF-8\"?>", "encoding=\"UTF-8\" standalone=\"yes\"?>"),
+                "<!--Scale Parameters-->", "<!-- Scale - Parameters -->"),
+       {}},
+      {"NonAsciiCharactersAndBracketsAccepted",
+       Replaced(d, R"(>D:\Scalelog.txt<)", ">D:\\\xF0\x9F\x93\x9C]]\xEF\xBF\xBD.txt<"),
+       {{Setting::ScaleLogFileName,
+         platform::Utf8ToNarrow("D:\\\xF0\x9F\x93\x9C]]\xEF\xBF\xBD.txt")}}},
       {"OnlyRootWithModel",
        "<Kestrune><Model>KC2</Model></Kestrune>",
        {{Setting::Model, "KC2"}},

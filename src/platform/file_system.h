@@ -1,0 +1,25 @@
+#pragma once
+// The few file-system services the configuration and the logs need beyond C
+// stdio: making a file durable, replacing one file by another in one step, and
+// reading a configured Windows path on a system that has no drive letters.
+#include <cstdio>
+#include <string>
+
+namespace kestrune::platform {
+
+// Flushes `file` and asks the system to put its bytes on the disk (fsync,
+// _commit), so that a rename that follows never leaves an empty file behind
+// after a power cut.
+bool SyncFile(std::FILE* file);
+
+// Renames `from` to `to`, replacing `to` when it exists, in one step: a reader
+// sees the old file or the new one, never a part of either.
+bool RenameOver(const char* from, const char* to);
+
+// The path as this system names it. On Windows it is the path itself. On
+// POSIX a path with a drive letter ("D:\\Scalelog.txt") names a drive this
+// system does not have and gives an empty text; other backslashes are path
+// separators.
+std::string LocalFilePath(const std::string& path);
+
+}  // namespace kestrune::platform
