@@ -22,8 +22,8 @@ bool LoadSettings() {
   pugi::xml_document document;
   XmlFault fault;
   if (!LoadXmlDocument(bytes, document, &fault)) {
-    platform::Trace("configuration %s is broken: %s (offset %td)", path.c_str(), fault.what,
-                    fault.offset);
+    platform::Trace("configuration %s is broken: %s (offset %lld)", path.c_str(), fault.what,
+                    static_cast<long long>(fault.offset));
     return false;
   }
   PublishSettings(ReadSettingValues(document));

@@ -19,6 +19,7 @@ using config::Setting;
 
 constexpr int kReloads = 300;
 constexpr int kReaders = 3;
+constexpr int kDefaultRounds = 200;
 
 // Two terminals' files; every snapshot must hold the values of one of them.
 struct Terminal {
@@ -78,34 +79,38 @@ TEST(SettingsConcurrencyTest, ReadersSeeWholeLoadsWhileAnotherThreadReloads) {
   config::ClearSettings();
 }
 
-// Threads that find the file missing write the default document while others
-// read the file: a reader sees no file or the whole document, never a truncated
-// one, so no reader takes a half-written file for a broken one.
-TEST(SettingsConcurrencyTest, ReadersNeverSeeAHalfWrittenDefaultDocument) {
+// Processes attaching at the same moment find the user's broken file: each
+// keeps it as the backup and writes the default document. A process must never
+// read the other's half-written document, take it for broken and overwrite the
+// user's backup with it, and no reader may see a truncated file.
+TEST(SettingsConcurrencyTest, ConcurrentDefaultWritesKeepTheUsersBackup) {
   TempDir dir;
   const std::string file = dir.File("DalvexKestrune.xml");
+  const std::string broken = "<Kestrune><Model>KA1</Model>";
   SetModuleDirectoryFromPath(dir.File("kestrune.dll"));
   const std::string expected = DefaultText();
-  std::atomic<int> writersLeft{2};
-  std::atomic<int> torn{0};
-  std::atomic<int> failedWrites{0};
-  std::vector<std::function<void()>> tasks;
-  for (int w = 0; w < 2; ++w) {
-    tasks.push_back([&] {
-      for (int i = 0; i < kReloads; ++i)
-        if (!config::WriteDefaultConfiguration()) ++failedWrites;
-      --writersLeft;
+  int torn = 0;
+  int lostBackups = 0;
+  for (int round = 0; round < kDefaultRounds; ++round) {
+    WriteBytes(file, broken);
+    std::atomic<int> loadersLeft{2};
+    std::atomic<int> tornReads{0};
+    std::vector<std::function<void()>> tasks(2, [&] {
+      config::LoadSettingsOrDefaults();
+      --loadersLeft;
     });
+    tasks.push_back([&] {
+      std::string bytes;
+      while (loadersLeft > 0)
+        if (TryReadBytes(file, &bytes) && bytes != broken && bytes != expected) ++tornReads;
+    });
+    RunConcurrently(tasks);
+    torn += tornReads;
+    if (ReadBytes(file + ".broken") != broken) ++lostBackups;
+    EXPECT_EQ(ReadBytes(file), expected);
   }
-  tasks.push_back([&] {
-    while (writersLeft > 0) {
-      if (FileExists(file) && ReadBytes(file) != expected) ++torn;
-    }
-  });
-  RunConcurrently(tasks);
-  EXPECT_EQ(torn.load(), 0);
-  EXPECT_EQ(failedWrites.load(), 0);
-  EXPECT_FALSE(FileExists(file + ".broken"));
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(lostBackups, 0);
   config::ClearSettings();
 }
 

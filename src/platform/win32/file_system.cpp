@@ -21,10 +21,26 @@ bool SyncFile(std::FILE* file) {
   return true;
 }
 
+// A reader that has the file open without delete sharing (C stdio opens it so)
+// makes the rename fail for the moment it reads; retry a little while, as
+// SQLite's Windows layer does, instead of giving up on a file that is free
+// again a millisecond later.
+bool Transient(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
 bool RenameOver(const char* from, const char* to) {
-  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  RecordOsError("MoveFileExA", to);
-  return false;
+  constexpr int kAttempts = 40;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (!Transient(error) || attempt == kAttempts) {
+      RecordOsErrorCode("MoveFileExA", to, static_cast<int>(error));
+      return false;
+    }
+    Sleep(static_cast<DWORD>(attempt < 10 ? attempt : 10));
+  }
 }
 
 std::string LocalFilePath(const std::string& path) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "config/settings.h"
 #include "base/module_directory.h"
+#include "config/settings.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 
