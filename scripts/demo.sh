@@ -4,11 +4,12 @@
 # weighs, tares, zeroes and opens the drawer through the library's C API.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/setup.sh"
+"$here/setup.sh" demo
 source "$here/env.sh"
 
-configure_linux "$out/linux"
-cmake --build "$out/linux" -j "$jobs" --target kestrune kestrune-scalesim kestrune-demo
+build=$out/demo
+configure_linux "$build" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target kestrune kestrune-scalesim kestrune-demo
 
 terminal=$(mktemp -d)
 sim_pid=""
@@ -19,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The library reads its configuration from its own directory.
-cp "$out/linux/libkestrune.so" "$out/linux/kestrune-demo" "$terminal/"
+cp "$build/libkestrune.so" "$build/kestrune-demo" "$terminal/"
 write_config() {  # model
   sed -e "s|<Model>KC1</Model>|<Model>$1</Model>|" \
       -e "s|>Disable</Autolog>|>Enable</Autolog>|" \
@@ -28,7 +29,7 @@ write_config() {  # model
       "$terminal/default.xml" > "$terminal/DalvexKestrune.xml"
 }
 
-"$out/linux/tools/scalesim/kestrune-scalesim" --weight 01.235 > "$terminal/sim.out" &
+"$build/tools/scalesim/kestrune-scalesim" --weight 01.235 > "$terminal/sim.out" &
 sim_pid=$!
 for _ in $(seq 50); do grep -q '^ready' "$terminal/sim.out" 2>/dev/null && break; sleep 0.1; done
 pty=$(awk '/^pty/ {print $2}' "$terminal/sim.out")

@@ -6,14 +6,18 @@ export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$out/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Unpacks Debian's pugixml source package once; prints the source tree.
+# Unpacks Debian's pugixml source package once; prints the source tree and
+# nothing else (apt-get's own output goes to standard error).
 pugixml_source() {
   local dir=$out/deps
   if ! ls -d "$dir"/pugixml-*/src/pugixml.cpp >/dev/null 2>&1; then
     mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq pugixml >/dev/null 2>&1 || apt-get source pugixml)
+    (cd "$dir" && { apt-get source -qq pugixml >/dev/null 2>&1 || apt-get source pugixml; } >&2)
   fi
-  dirname "$(dirname "$(ls -d "$dir"/pugixml-*/src/pugixml.cpp | head -n1)")"
+  local source
+  source=$(ls -d "$dir"/pugixml-*/src/pugixml.cpp 2>/dev/null | head -n1)
+  [ -n "$source" ] || { echo "no pugixml sources in $dir" >&2; return 1; }
+  dirname "$(dirname "$source")"
 }
 
 # Creates the Wine prefix once (no Mono, no Gecko).

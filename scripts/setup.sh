@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12 (run as root, or with sudo).
+#   setup.sh          everything: both builds, the tests, Wine
+#   setup.sh demo     only what the Linux library and the simulated terminal need
 set -euo pipefail
-packages=(cmake ninja-build g++ make pkg-config libgtest-dev googletest libbenchmark-dev
-  libpugixml-dev libjpeg62-turbo-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev
-  wine wine32 python3)
+demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
+packages=("${demo_packages[@]}" libjpeg62-turbo-dev libgtest-dev googletest libbenchmark-dev clang-format
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+install_missing() {  # package...
+  local missing=() p arch
+  for p in "$@"; do
+    arch=""
+    [ "$p" = wine32 ] && arch=":i386"
+    dpkg-query -W -f='${Status}' "$p$arch" 2>/dev/null | grep -q "install ok installed" || missing+=("$p$arch")
+  done
+  if [ "${#missing[@]}" -gt 0 ] || [ -n "${need_update:-}" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+  fi
+  if [ "${#missing[@]}" -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+if [ "${1:-}" = demo ]; then
+  install_missing "${demo_packages[@]}"
+  exit 0
+fi
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
-missing=()
-for p in "${packages[@]}"; do
-  arch=""
-  [ "$p" = wine32 ] && arch=":i386"
-  dpkg-query -W -f='${Status}' "$p$arch" 2>/dev/null | grep -q "install ok installed" || missing+=("$p$arch")
-done
 # Debian's pugixml sources, for the Windows build: deb-src must be enabled.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -25,9 +39,4 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   fi
   need_update=1
 fi
-if [ "${#missing[@]}" -gt 0 ] || [ -n "${need_update:-}" ]; then
-  "${sudo_cmd[@]}" apt-get update -qq
-fi
-if [ "${#missing[@]}" -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"

@@ -7,6 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/setup.sh"
 source "$here/env.sh"
 
+echo "== Formatting"
+"$here/check_format.sh"
+
 run_suite() {  # label dir
   echo "== $1"
   cmake --build "$2" -j "$jobs"
