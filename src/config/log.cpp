@@ -46,8 +46,8 @@ std::optional<LogTarget> TargetOf(int kind) {
 
 // One reading of the clock gives both the stamp and the month of the file name.
 void Append(const LogTarget& target, std::string_view message) {
+  if (!SettingIs(target.onSwitch, "Enable")) return;  // before the clock: a log that is off costs nothing
   const platform::LocalTime now = platform::Time().localNow();
-  if (!SettingIs(target.onSwitch, "Enable")) return;
   const std::string path = platform::LocalFilePath(LogFileName(GetSetting(target.fileName), now));
   if (path.empty())
     return;  // a drive this system does not have, as on a Windows terminal without it

@@ -1,0 +1,120 @@
+#include "printer/text_ring.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/time.h"
+#include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+
+namespace kestrune::printer {
+namespace {
+
+// Constant-initialised and trivially destructible: the ring never takes part
+// in load and unload order.
+constinit TextBlock gPrnRing[PRN_RING_SIZE] = {};
+constinit uint32_t gPrnWriteNo = 0;
+constinit bool gTextBufferLocked = false;
+
+// A zero-length text still owns a block: some allocators return nothing for
+// zero bytes, which would read as an allocation failure.
+char* AllocateBlock(std::size_t length) {
+  return static_cast<char*>(std::calloc(length > 0 ? length : 1, 1));
+}
+
+// Holds CSTextRing on return, with the text buffer unlocked.
+void TakeUnlockedRing() {
+  CSTextRing.lock();
+  while (gTextBufferLocked) {
+    CSTextRing.unlock();
+    platform::SleepMs(19);
+    CSTextRing.lock();
+  }
+}
+
+void SetLocked(bool locked) {
+  platform::LockGuard hold(CSTextRing);
+  gTextBufferLocked = locked;
+}
+
+}  // namespace
+
+QueueResult QueueText(const char* text, int fontSize) {
+  const std::size_t length = std::strlen(text);
+  char* block = AllocateBlock(length);
+  if (block == nullptr) {
+    PrinterLog("PrintText>>>Malloc memory space error!\r\n");
+    return QueueResult::NoMemory;
+  }
+  TakeUnlockedRing();
+  const uint32_t w = gPrnWriteNo;
+  TextBlock& entry = gPrnRing[w];
+  if (entry.filled) {
+    CSTextRing.unlock();
+    platform::SleepMs(17);
+    std::free(block);
+    return QueueResult::RingFull;
+  }
+  entry.data = block;
+  PrinterLog(w == 0 ? "PrintText>>>Circle,Prepare to copy str data!\r\n"
+                    : "PrintText>>>Prepare to copy str data!\r\n");
+  std::memcpy(block, text, length);
+  entry.fontSize = fontSize;
+  entry.filled = 1;
+  entry.length = static_cast<uint32_t>(length);
+  gPrnWriteNo = w + 1 == PRN_RING_SIZE ? 0 : w + 1;
+  PrinterLogNumber(w == 0 ? "PrintText>>>Circle,Copy str data complete,str data length=%d!\r\n"
+                          : "PrintText>>>Copy str data complete,str data length=%d!\r\n",
+                   static_cast<int>(length));
+  CSTextRing.unlock();
+  PrinterLog("PrintText>>>Send Data to Buffer Complete!\r\n");
+  return QueueResult::Queued;
+}
+
+void LockTextBuffer() {
+  SetLocked(true);
+}
+void UnlockTextBuffer() {
+  SetLocked(false);
+}
+
+uint32_t TextWriteNo() {
+  platform::LockGuard hold(CSTextRing);
+  return gPrnWriteNo;
+}
+
+uint32_t CollectText(uint32_t begin, uint32_t end, StagedText* stage) {
+  platform::LockGuard hold(CSTextRing);
+  uint32_t moved = 0;
+  auto move = [&](uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to && i < PRN_RING_SIZE; ++i) {
+      TextBlock& entry = gPrnRing[i];
+      stage[moved++] = {entry.data, entry.fontSize, entry.length};
+      entry = TextBlock{};
+    }
+  };
+  if (end < begin) {
+    move(begin, PRN_RING_SIZE);
+    move(0, end);
+  } else {
+    move(begin, end);
+  }
+  return moved;
+}
+
+void ResetTextRing(bool freeBlocks) {
+  platform::LockGuard hold(CSTextRing);
+  for (TextBlock& entry : gPrnRing) {
+    if (freeBlocks) std::free(entry.data);
+    entry = TextBlock{};
+  }
+  gPrnWriteNo = 0;
+  gTextBufferLocked = false;
+}
+
+TextBlock TextRingEntry(uint32_t index) {
+  platform::LockGuard hold(CSTextRing);
+  return gPrnRing[index % PRN_RING_SIZE];
+}
+
+}  // namespace kestrune::printer

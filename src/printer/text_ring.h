@@ -1,0 +1,49 @@
+#pragma once
+// The text ring gPrnRing: lines of receipt text that PrintText queues, each in
+// a heap block owned by its entry until the worker takes it out. Everything
+// here runs under CSTextRing (taken inside).
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrune::printer {
+
+constexpr uint32_t PRN_RING_SIZE = 10240;
+
+struct TextBlock {
+  char* data;
+  int32_t fontSize;
+  uint32_t filled;
+  uint32_t length;
+};
+
+// A line moved out of the ring for printing; its block now belongs to the worker.
+struct StagedText {
+  char* data;
+  int32_t fontSize;
+  uint32_t length;
+};
+
+enum class QueueResult { Queued, NoMemory, RingFull };
+
+// PrintText's steps after its open and ready checks: copies the text into the
+// entry at gPrnWriteNo (waiting while the text buffer is locked) and logs.
+QueueResult QueueText(const char* text, int fontSize);
+
+// The text-buffer locked flag: while it is set, QueueText waits, so the write
+// position stays where a task's range is being fixed.
+void LockTextBuffer();
+void UnlockTextBuffer();
+uint32_t TextWriteNo();
+
+// Moves the entries of [begin, end), wrapping past the last index, into
+// `stage` (room for PRN_RING_SIZE entries) and empties them. Returns how many.
+uint32_t CollectText(uint32_t begin, uint32_t end, StagedText* stage);
+
+// Back to the start values of process attach. Blocks still held are freed when
+// `freeBlocks` is set (an unload, with no other thread inside the library).
+void ResetTextRing(bool freeBlocks);
+
+// Test view of one entry.
+TextBlock TextRingEntry(uint32_t index);
+
+}  // namespace kestrune::printer

@@ -1,0 +1,156 @@
+// The text ring and the task queue: what PrintText, BeginPrint and the other
+// posting operations leave for the worker, and what the worker takes.
+#include "printer/text_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/time.h"
+#include "printer/task_queue.h"
+#include "printer_fixture.h"
+#include "support/test_thread.h"
+
+namespace kestrune::test {
+namespace {
+
+using printer::PRN_RING_SIZE;
+using printer::QueueResult;
+
+using TextRingTest = PrinterBookkeepingTest;
+
+TEST_F(TextRingTest, EntryZeroIsMarkedCircleInTheLog) {
+  ASSERT_EQ(printer::QueueText("first", 5), QueueResult::Queued);
+  ASSERT_EQ(printer::QueueText("second", 35), QueueResult::Queued);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "PrintText>>>Circle,Prepare to copy str data!",
+                            "PrintText>>>Circle,Copy str data complete,str data length=5!",
+                            "PrintText>>>Send Data to Buffer Complete!",
+                            "PrintText>>>Prepare to copy str data!",
+                            "PrintText>>>Copy str data complete,str data length=6!",
+                            "PrintText>>>Send Data to Buffer Complete!",
+                        }));
+  printer::TextBlock entry = printer::TextRingEntry(1);
+  EXPECT_EQ(std::string(entry.data, entry.length), "second");
+  EXPECT_EQ(entry.fontSize, 35);
+  EXPECT_EQ(entry.filled, 1u);
+  EXPECT_EQ(printer::TextWriteNo(), 2u);
+}
+
+TEST_F(TextRingTest, EmptyTextIsAnEntryOfLengthZero) {
+  ASSERT_EQ(printer::QueueText("", 0), QueueResult::Queued);
+  printer::TextBlock entry = printer::TextRingEntry(0);
+  EXPECT_NE(entry.data, nullptr);
+  EXPECT_EQ(entry.length, 0u);
+  EXPECT_EQ(entry.filled, 1u);
+}
+
+TEST_F(TextRingTest, FullRingRefusesWithoutALogEntryAndWrapsOnceEmptied) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  for (uint32_t i = 0; i < PRN_RING_SIZE; ++i)
+    ASSERT_EQ(printer::QueueText("x", 0), QueueResult::Queued) << i;
+  EXPECT_EQ(printer::TextWriteNo(), 0u);
+  config::SetSetting(config::Setting::PrinterAutolog, "Enable");
+  clock_.clearSleeps();
+  EXPECT_EQ(printer::QueueText("one too many", 0), QueueResult::RingFull);
+  EXPECT_TRUE(LogLines().empty());
+  EXPECT_EQ(clock_.sleeps(), std::vector<uint32_t>{17});
+
+  std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+  EXPECT_EQ(printer::CollectText(0, 2, stage.data()), 2u);
+  for (uint32_t i = 0; i < 2; ++i) std::free(stage[i].data);
+  EXPECT_EQ(printer::QueueText("again", 0), QueueResult::Queued);
+  EXPECT_EQ(LogLines().front(), "PrintText>>>Circle,Prepare to copy str data!");
+}
+
+TEST_F(TextRingTest, CollectFollowsTheRangeAcrossTheWrap) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  for (uint32_t i = 0; i < PRN_RING_SIZE; ++i)
+    ASSERT_EQ(printer::QueueText(std::to_string(i).c_str(), 0), QueueResult::Queued);
+  std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+  ASSERT_EQ(printer::CollectText(2, 10238, stage.data()), 10236u);
+  for (uint32_t i = 0; i < 10236; ++i) std::free(stage[i].data);
+
+  ASSERT_EQ(printer::CollectText(10238, 2, stage.data()), 4u);
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < 4; ++i) {
+    texts.emplace_back(stage[i].data, stage[i].length);
+    std::free(stage[i].data);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"10238", "10239", "0", "1"}));
+  EXPECT_EQ(printer::TextRingEntry(10239).filled, 0u);
+  EXPECT_EQ(printer::TextRingEntry(0).data, nullptr);
+  EXPECT_EQ(printer::CollectText(7, 7, stage.data()), 0u);
+}
+
+TEST_F(TextRingTest, LockedBufferHoldsQueueingBack) {
+  printer::LockTextBuffer();
+  std::atomic<bool> queued{false};
+  TestThread writer([&] {
+    printer::QueueText("waits", 0);
+    queued = true;
+  });
+  // Each wait of the writer is one instant 19 ms sleep; let it go round a few times.
+  for (int i = 0; i < 1000 && clock_.sleeps().size() < 3; ++i) platform::SystemTime().sleepMs(1);
+  EXPECT_FALSE(queued.load());
+  EXPECT_EQ(printer::TextWriteNo(), 0u);
+  printer::UnlockTextBuffer();
+  writer.join();
+  EXPECT_TRUE(queued.load());
+  ASSERT_GE(clock_.sleeps().size(), 3u);
+  EXPECT_EQ(clock_.sleeps().front(), 19u);
+}
+
+using TaskQueueTest = PrinterBookkeepingTest;
+
+TEST_F(TaskQueueTest, EachTaskCopiesTheRangesItDoesNotSet) {
+  printer::PostTask(printer::TASK_PRINT_TEXT, 3);
+  printer::PostTask(printer::TASK_CUT_PAPER);
+  printer::PostTask(printer::TASK_PRINT_BITMAP, 9);
+  printer::PostTask(printer::TASK_PRINT_TEXT, 5);
+  printer::PostTask(printer::TASK_OPEN_DRAWER);
+  EXPECT_EQ(printer::PendingTaskCount(), 5u);
+  const printer::Task expected[] = {
+      {printer::TASK_PRINT_TEXT, 0, 3, 0, 0},   {printer::TASK_CUT_PAPER, 0, 3, 0, 0},
+      {printer::TASK_PRINT_BITMAP, 0, 3, 0, 9}, {printer::TASK_PRINT_TEXT, 3, 5, 0, 9},
+      {printer::TASK_OPEN_DRAWER, 3, 5, 0, 9},
+  };
+  for (const printer::Task& want : expected) {
+    auto task = printer::TakeTask();
+    ASSERT_TRUE(task.has_value());
+    EXPECT_EQ(task->kind, want.kind);
+    EXPECT_EQ(task->textBegin, want.textBegin);
+    EXPECT_EQ(task->textEnd, want.textEnd);
+    EXPECT_EQ(task->bitmapBegin, want.bitmapBegin);
+    EXPECT_EQ(task->bitmapEnd, want.bitmapEnd);
+  }
+  EXPECT_FALSE(printer::TakeTask().has_value());
+  EXPECT_EQ(printer::PendingTaskCount(), 0u);
+}
+
+TEST_F(TaskQueueTest, TheHundredAndFirstTaskWaitsForSlotZero) {
+  for (uint32_t i = 0; i < printer::kTaskSlots; ++i)
+    printer::PostTask(printer::TASK_PRINT_TEXT, i + 1);
+  std::atomic<bool> posted{false};
+  TestThread poster([&] {
+    printer::PostTask(printer::TASK_PRINT_TEXT, 101);
+    posted = true;
+  });
+  for (int i = 0; i < 1000 && clock_.sleeps().size() < 3; ++i) platform::SystemTime().sleepMs(1);
+  EXPECT_FALSE(posted.load());
+  auto first = printer::TakeTask();
+  poster.join();
+  EXPECT_TRUE(posted.load());
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->textEnd, 1u);
+  for (uint32_t i = 1; i < printer::kTaskSlots; ++i) ASSERT_TRUE(printer::TakeTask().has_value());
+  auto wrapped = printer::TakeTask();  // slot 0 again, after slot 99
+  ASSERT_TRUE(wrapped.has_value());
+  EXPECT_EQ(wrapped->textBegin, 100u);
+  EXPECT_EQ(wrapped->textEnd, 101u);
+}
+
+}  // namespace
+}  // namespace kestrune::test
