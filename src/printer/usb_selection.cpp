@@ -48,11 +48,11 @@ bool AcceptedInstanceId(std::string_view instanceId) {
   return ids.product == "7540" && (ids.vendor == "0483" || ids.vendor == "0416");
 }
 
-int SelectUsbPrinter(const std::vector<UsbPrinterEntry>& entries,
+int SelectUsbPrinter(const std::vector<platform::UsbPrinterDevice>& entries,
                      const std::function<bool(const std::string& devicePath)>& open) {
   const std::size_t count = std::min(entries.size(), kMaxUsbEntries);
   for (std::size_t i = 0; i < count; ++i) {
-    const UsbPrinterEntry& entry = entries[i];
+    const platform::UsbPrinterDevice& entry = entries[i];
     if (!entry.usable || entry.instanceId.empty() || !AcceptedInstanceId(entry.instanceId))
       continue;
     if (open(entry.devicePath)) return static_cast<int>(i);

@@ -7,13 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrune::printer {
+#include "platform/usb_printers.h"
 
-struct UsbPrinterEntry {
-  std::string devicePath;  // what is opened: "\\?\usb#vid_0416&..." or "/dev/usb/lp0"
-  std::string instanceId;  // "USB\VID_0416&PID_7540\5&1A2B"; empty when it could not be read
-  bool usable = true;      // false when the interface or its path could not be had
-};
+namespace kestrune::printer {
 
 // At most this many entries are examined, in the platform's order.
 constexpr std::size_t kMaxUsbEntries = 20;
@@ -34,7 +30,7 @@ bool AcceptedInstanceId(std::string_view instanceId);
 
 // Tries `open` on each accepted entry among the first 20 until one opens;
 // returns the index of that entry, or -1.
-int SelectUsbPrinter(const std::vector<UsbPrinterEntry>& entries,
+int SelectUsbPrinter(const std::vector<platform::UsbPrinterDevice>& entries,
                      const std::function<bool(const std::string& devicePath)>& open);
 
 }  // namespace kestrune::printer

@@ -41,8 +41,8 @@ TEST(UsbIdsTest, VendorAndProductComeFromTheirPositions) {
   EXPECT_EQ(ids.product, "");
 }
 
-std::vector<UsbPrinterEntry> Entries(const std::vector<std::string>& ids) {
-  std::vector<UsbPrinterEntry> entries;
+std::vector<platform::UsbPrinterDevice> Entries(const std::vector<std::string>& ids) {
+  std::vector<platform::UsbPrinterDevice> entries;
   for (std::size_t i = 0; i < ids.size(); ++i)
     entries.push_back({"dev" + std::to_string(i), ids[i], true});
   return entries;
