@@ -7,20 +7,31 @@
 namespace kestrune {
 namespace {
 
-// Fixed storage: attach may run before the library's constructors.
-constexpr std::size_t kMaxPath = 260;
-char gModuleDirectory[kMaxPath + 1] = {};
+// A heap copy behind a plain pointer, set at process attach: no static
+// constructor or destructor of the library touches it, and its length is the
+// path's, however deep the folder (the Windows backend's path is MAX_PATH long
+// at most).
+constinit char* gModuleDirectory = nullptr;
 
 }  // namespace
 
-std::string ModuleDirectory() { return gModuleDirectory; }
+std::string ModuleDirectory() {
+  return gModuleDirectory != nullptr ? gModuleDirectory : "";
+}
 
 void SetModuleDirectoryFromPath(const std::string& modulePath) {
-  std::string path = modulePath.substr(0, kMaxPath);
-  std::size_t end = path.rfind(platform::PathSeparator());
-  std::string directory = end == std::string::npos ? std::string() : path.substr(0, end + 1);
-  std::memset(gModuleDirectory, 0, sizeof gModuleDirectory);
-  std::memcpy(gModuleDirectory, directory.data(), directory.size());
+  std::size_t end = modulePath.rfind(platform::PathSeparator());
+  std::size_t length = end == std::string::npos ? 0 : end + 1;
+  char* directory = new char[length + 1];
+  std::memcpy(directory, modulePath.data(), length);
+  directory[length] = '\0';
+  delete[] gModuleDirectory;
+  gModuleDirectory = directory;
+}
+
+void ForgetModuleDirectory() {
+  delete[] gModuleDirectory;
+  gModuleDirectory = nullptr;
 }
 
 }  // namespace kestrune

@@ -10,4 +10,7 @@ std::string ModuleDirectory();
 // Takes the directory from a full file path, as process attach does.
 void SetModuleDirectoryFromPath(const std::string& modulePath);
 
+// Frees the copy when the library is unloaded from a process that goes on.
+void ForgetModuleDirectory();
+
 }  // namespace kestrune

@@ -1,39 +1,90 @@
 #include "base/shared_record.h"
 
 #include <cctype>
-#include <string>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/process.h"
 #include "platform/shared_memory.h"
+#include "platform/time.h"
 
 namespace kestrune {
 namespace {
 
-platform::SharedMemory gSharedMemory;
-ProcessSharedState gPrivateState;  // stands in when no shared memory can be had
-ProcessSharedState* gState = &gPrivateState;
-uint32_t gOurSlot = 0;  // 1..64 while counted in a slot; 0 otherwise
-uint64_t gOurToken = 0;
+// The first 172 bytes are the documented part that other tools read.
+struct Record {
+  uint32_t attachCount;
+  uint32_t printerBusy;
+  uint32_t bitmapBusy;
+  char printerSlots[kPrinterSlotCount][kPrinterSlotSize];
+  uint32_t reserved;
+  // 0: free; a process token: taken; kTombstone | sweeper's token: being swept.
+  uint64_t processes[kProcessSlotCount];
+  uint32_t slotlessCount;  // attached processes that found no free slot
+  uint32_t reserved2;
+};
 
-// Any other process sharing the flags never holds slot 0, so a process without
-// a slot uses a value no slot can have.
-constexpr uint32_t kNoSlotHolder = 0xFFFFu;
+static_assert(offsetof(Record, printerBusy) == 4);
+static_assert(offsetof(Record, bitmapBusy) == 8);
+static_assert(offsetof(Record, printerSlots) == 12);
+static_assert(offsetof(Record, processes) % 8 == 0);
+
+// Tokens carry the process id in the upper half, and no id reaches bit 63.
+constexpr uint64_t kTombstone = uint64_t{1} << 63;
+
+// All of this is constant-initialised and trivially destructible, so attach
+// and detach never meet a static constructor or destructor of the library.
+constinit platform::SharedMemory gSharedMemory;
+constinit Record gPrivateRecord{};  // stands in when no shared memory can be had
+constinit Record* gRecord = &gPrivateRecord;
+constinit uint32_t gOurSlot = 0;  // 1..64 while counted in a slot; 0 otherwise
+constinit bool gSlotless = false;
+constinit uint64_t gOurToken = 0;
+// Flag operations check gOpen inside an in-flight count, so that detach can
+// wait until none is half done before it gives back the flags and the slot.
+constinit bool gOpen = false;
+constinit uint32_t gInFlight = 0;
+constinit uint32_t gEpoch = 0;  // counts attaches; a hold from an earlier one is stale
+constinit bool gHeld[2] = {};   // this process holds the flag (through one hold object)
+static_assert(std::is_trivially_destructible_v<Record>);
 
 template <class T>
 T Load(const T& word) {
-  return __atomic_load_n(&word, __ATOMIC_ACQUIRE);
+  return __atomic_load_n(&word, __ATOMIC_SEQ_CST);
+}
+template <class T>
+void Store(T& word, T value) {
+  __atomic_store_n(&word, value, __ATOMIC_SEQ_CST);
 }
 template <class T>
 bool CompareAndSwap(T& word, T expected, T desired) {
-  return __atomic_compare_exchange_n(&word, &expected, desired, false, __ATOMIC_ACQ_REL,
-                                     __ATOMIC_ACQUIRE);
+  return __atomic_compare_exchange_n(&word, &expected, desired, false, __ATOMIC_SEQ_CST,
+                                     __ATOMIC_SEQ_CST);
 }
 
 uint32_t& FlagWord(SharedFlag flag) {
-  return flag == SharedFlag::PrinterBusy ? gState->printerBusy : gState->bitmapBusy;
+  return flag == SharedFlag::PrinterBusy ? gRecord->printerBusy : gRecord->bitmapBusy;
+}
+bool& HeldHere(SharedFlag flag) {
+  return gHeld[flag == SharedFlag::PrinterBusy ? 0 : 1];
 }
 
-uint32_t OurHolderValue() { return gOurSlot != 0 ? gOurSlot : kNoSlotHolder; }
+// One flag operation of this process; open() is false once detach has begun.
+class FlagOperation {
+ public:
+  FlagOperation() {
+    __atomic_add_fetch(&gInFlight, 1u, __ATOMIC_SEQ_CST);
+    open_ = Load(gOpen);
+  }
+  ~FlagOperation() { __atomic_sub_fetch(&gInFlight, 1u, __ATOMIC_SEQ_CST); }
+  FlagOperation(const FlagOperation&) = delete;
+  FlagOperation& operator=(const FlagOperation&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_ = false;
+};
 
 // "SharedDa", or "SharedDa-<instance>" when KESTRUNE_INSTANCE names a separate
 // simulated terminal; only letters, digits, '-' and '_' are kept.
@@ -47,88 +98,150 @@ std::string SharedName() {
   return name;
 }
 
+// Slots being swept are not counted: their process has ended.
 void Recount() {
-  uint32_t count = 0;
-  for (const uint64_t& slot : gState->processes)
-    if (Load(slot) != 0) ++count;
-  __atomic_store_n(&gState->attachCount, count, __ATOMIC_RELEASE);
-}
-
-void ReleaseFlagsOfSlot(uint32_t slotNumber) {
-  CompareAndSwap(gState->printerBusy, slotNumber, 0u);
-  CompareAndSwap(gState->bitmapBusy, slotNumber, 0u);
-}
-
-// Gives back slots (and their flags) of processes that ended without detaching.
-void SweepEndedProcesses() {
-  for (uint32_t i = 0; i < kProcessSlotCount; ++i) {
-    uint64_t token = Load(gState->processes[i]);
-    if (token == 0 || token == gOurToken || platform::ProcessAlive(token)) continue;
-    ReleaseFlagsOfSlot(i + 1);
-    CompareAndSwap(gState->processes[i], token, uint64_t{0});
+  uint32_t count = Load(gRecord->slotlessCount);
+  for (const uint64_t& slot : gRecord->processes) {
+    uint64_t value = Load(slot);
+    if (value != 0 && (value & kTombstone) == 0) ++count;
   }
+  Store(gRecord->attachCount, count);
+}
+
+// Gives back the slot (and its flags) of a process that ended without
+// detaching, or finishes the sweep of a sweeper that ended itself. The
+// tombstone keeps the slot from being claimed while its flags are released,
+// so only flags of the ended process can carry the slot's number then.
+void SweepSlot(uint32_t index) {
+  uint64_t& slot = gRecord->processes[index];
+  uint64_t seen = Load(slot);
+  if (seen == 0 || seen == gOurToken || platform::ProcessAlive(seen & ~kTombstone)) return;
+  const uint64_t mark = gOurToken | kTombstone;
+  if (!CompareAndSwap(slot, seen, mark)) return;
+  CompareAndSwap(gRecord->printerBusy, index + 1, 0u);
+  CompareAndSwap(gRecord->bitmapBusy, index + 1, 0u);
+  CompareAndSwap(slot, mark, uint64_t{0});
+}
+
+void SweepEndedProcesses() {
+  for (uint32_t i = 0; i < kProcessSlotCount; ++i) SweepSlot(i);
   Recount();
 }
 
 void ClaimSlot() {
   for (uint32_t i = 0; i < kProcessSlotCount; ++i) {
-    if (CompareAndSwap(gState->processes[i], uint64_t{0}, gOurToken)) {
+    if (CompareAndSwap(gRecord->processes[i], uint64_t{0}, gOurToken)) {
       gOurSlot = i + 1;
       return;
     }
   }
 }
 
+void GiveBackIfHeld(SharedFlag flag) {
+  if (__atomic_exchange_n(&HeldHere(flag), false, __ATOMIC_SEQ_CST))
+    CompareAndSwap(FlagWord(flag), gOurSlot, 0u);
+}
+
+// Until every flag operation that began before detach has ended; bounded, so a
+// thread stopped inside one cannot hold up the exit.
+void WaitForFlagOperations() {
+  for (int round = 0; round < 2000 && Load(gInFlight) != 0; ++round) platform::SleepMs(1);
+}
+
 }  // namespace
 
 void AttachSharedState() {
-  if (gSharedMemory.open(SharedName().c_str(), sizeof(ProcessSharedState)))
-    gState = static_cast<ProcessSharedState*>(gSharedMemory.data());
+  if (gSharedMemory.open(SharedName().c_str(), sizeof(Record)))
+    gRecord = static_cast<Record*>(gSharedMemory.data());
   gOurToken = platform::CurrentProcessToken();
   SweepEndedProcesses();
   ClaimSlot();
-  if (gOurSlot == 0)  // table full: counted, but not recoverable if killed
-    __atomic_add_fetch(&gState->attachCount, 1u, __ATOMIC_ACQ_REL);
-  else
-    Recount();
+  gSlotless = gOurSlot == 0;
+  if (gSlotless) __atomic_add_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  Recount();
+  __atomic_add_fetch(&gEpoch, 1u, __ATOMIC_SEQ_CST);
+  Store(gOpen, true);
 }
 
-void DetachSharedState() {
-  GiveSharedFlag(SharedFlag::PrinterBusy);
-  GiveSharedFlag(SharedFlag::BitmapBusy);
-  if (gOurSlot != 0) {
-    __atomic_store_n(&gState->processes[gOurSlot - 1], uint64_t{0}, __ATOMIC_RELEASE);
-    Recount();
-  } else {
-    __atomic_sub_fetch(&gState->attachCount, 1u, __ATOMIC_ACQ_REL);
-  }
+void DetachSharedState(DetachKind kind) {
+  Store(gOpen, false);
+  if (kind != DetachKind::ExitThreadsGone) WaitForFlagOperations();
+  GiveBackIfHeld(SharedFlag::PrinterBusy);
+  GiveBackIfHeld(SharedFlag::BitmapBusy);
+  if (gOurSlot != 0) Store(gRecord->processes[gOurSlot - 1], uint64_t{0});
+  if (gSlotless) __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  Recount();
   gOurSlot = 0;
-  gState = &gPrivateState;
-  gSharedMemory.close();
+  gSlotless = false;
+  if (kind == DetachKind::Unload) {
+    gRecord = &gPrivateRecord;
+    gSharedMemory.close();
+  }
 }
 
-ProcessSharedState& SharedState() { return *gState; }
+SharedFlagHold::SharedFlagHold(SharedFlagHold&& other) noexcept
+    : flag_(other.flag_), epoch_(other.epoch_), held_(other.held_) {
+  other.held_ = false;
+}
+
+SharedFlagHold& SharedFlagHold::operator=(SharedFlagHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    flag_ = other.flag_;
+    epoch_ = other.epoch_;
+    held_ = other.held_;
+    other.held_ = false;
+  }
+  return *this;
+}
+
+void SharedFlagHold::release() {
+  if (!held_) return;
+  held_ = false;
+  FlagOperation operation;
+  // After detach (or in a later attach) the flag was given back already.
+  if (operation.open() && epoch_ == Load(gEpoch)) GiveBackIfHeld(flag_);
+}
+
+SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
+  FlagOperation operation;
+  if (!operation.open() || gOurSlot == 0) return {};
+  uint32_t& word = FlagWord(flag);
+  uint32_t holder = Load(word);
+  if (holder != 0 && holder <= kProcessSlotCount) SweepSlot(holder - 1);
+  if (!CompareAndSwap(word, 0u, gOurSlot)) return {};
+  Store(HeldHere(flag), true);
+  return SharedFlagHold(flag, Load(gEpoch));
+}
 
 uint32_t AttachedProcessCount() {
   SweepEndedProcesses();
-  return Load(gState->attachCount);
+  return Load(gRecord->attachCount);
 }
 
-bool TryTakeSharedFlag(SharedFlag flag) {
-  uint32_t& word = FlagWord(flag);
-  uint32_t holder = Load(word);
-  if (holder != 0 && holder <= kProcessSlotCount) {
-    uint64_t token = Load(gState->processes[holder - 1]);
-    if (token == 0 || (token != gOurToken && !platform::ProcessAlive(token)))
-      CompareAndSwap(word, holder, 0u);
-  }
-  return CompareAndSwap(word, 0u, OurHolderValue());
+bool SharedFlagHeldByUs(SharedFlag flag) {
+  return gOurSlot != 0 && Load(FlagWord(flag)) == gOurSlot;
 }
 
-void GiveSharedFlag(SharedFlag flag) { CompareAndSwap(FlagWord(flag), OurHolderValue(), 0u); }
+uint32_t SharedFlagValue(SharedFlag flag) {
+  return Load(FlagWord(flag));
+}
 
-bool SharedFlagHeldByUs(SharedFlag flag) { return Load(FlagWord(flag)) == OurHolderValue(); }
+uint32_t OurProcessSlot() {
+  return gOurSlot;
+}
 
-uint32_t SharedFlagValue(SharedFlag flag) { return Load(FlagWord(flag)); }
+std::string PrinterSlotText(int slot) {
+  if (slot < 0 || slot >= kPrinterSlotCount) return {};
+  const char* text = gRecord->printerSlots[slot];
+  return std::string(text, strnlen(text, kPrinterSlotSize));
+}
+
+void SetPrinterSlotText(int slot, const std::string& text) {
+  if (slot < 0 || slot >= kPrinterSlotCount) return;
+  char* target = gRecord->printerSlots[slot];
+  std::memset(target, 0, kPrinterSlotSize);
+  std::memcpy(target, text.data(), text.size() < kPrinterSlotSize ? text.size() : kPrinterSlotSize);
+}
 
 }  // namespace kestrune

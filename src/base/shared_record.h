@@ -1,15 +1,16 @@
 #pragma once
-// The record that every process which has the library loaded shares, and the
-// indivisible take and give of its two flags.
+// The record that every process which has the library loaded shares: how many
+// processes have it loaded, the two flags that keep two processes off the
+// printer (and its bitmap memory) at the same moment, and the printer setting
+// texts. Its layout stays inside shared_record.cpp.
 //
-// Flags are taken with a compare-and-swap from 0 to the holder's process slot
-// number (1..64), so a nonzero flag names the process that holds it. Every
-// attached process keeps a token (process id and start time) in its slot; a
-// flag or slot whose process has ended without unloading the library (killed)
-// is given back by the next process that finds it, and attachCount is the
-// number of slots of living processes.
-#include <cstddef>
+// A flag holds 0 or the process slot number (1..64) of its holder. Only the
+// holder gives a flag back, through the hold object that taking it returned;
+// a flag whose holder ended without unloading the library (killed) is given
+// back by the sweep of that process's slot. A process that found no free slot
+// is counted but can never take a flag.
 #include <cstdint>
+#include <string>
 
 namespace kestrune {
 
@@ -17,36 +18,61 @@ constexpr int kPrinterSlotCount = 8;
 constexpr int kPrinterSlotSize = 20;
 constexpr int kProcessSlotCount = 64;
 
-struct ProcessSharedState {
-  uint32_t attachCount;
-  uint32_t printerBusy;
-  uint32_t bitmapBusy;
-  char printerSlots[kPrinterSlotCount][kPrinterSlotSize];
-  uint32_t reserved;
-  uint64_t processes[kProcessSlotCount];
-};
-
-static_assert(offsetof(ProcessSharedState, printerSlots) == 12);
-static_assert(offsetof(ProcessSharedState, processes) % 8 == 0);
-
 enum class SharedFlag { PrinterBusy, BitmapBusy };
+
+// How the library leaves the process.
+enum class DetachKind {
+  Unload,           // unloaded while the process goes on: the record is unmapped
+  ExitWithThreads,  // process exit, other threads may still be inside library calls
+  ExitThreadsGone,  // process exit after the system ended every other thread
+};
 
 // Maps the record (named "SharedDa", user- and session-local) and counts this
 // process in. Without shared memory the record is private to the process.
 void AttachSharedState();
-// Gives back any flag this process holds and uncounts it.
-void DetachSharedState();
+// Gives back every flag this process holds and uncounts it. At process exit the
+// record stays mapped, since threads still running may read it.
+void DetachSharedState(DetachKind kind);
 
-ProcessSharedState& SharedState();
+// The one give of a taken flag: release() or the destructor. Movable, so that
+// a hold taken on one thread can be handed to another.
+class SharedFlagHold {
+ public:
+  SharedFlagHold() = default;
+  ~SharedFlagHold() { release(); }
+  SharedFlagHold(SharedFlagHold&& other) noexcept;
+  SharedFlagHold& operator=(SharedFlagHold&& other) noexcept;
+  SharedFlagHold(const SharedFlagHold&) = delete;
+  SharedFlagHold& operator=(const SharedFlagHold&) = delete;
 
-// attachCount after giving back the slots of ended processes.
+  bool held() const { return held_; }
+  explicit operator bool() const { return held_; }
+  void release();
+
+ private:
+  friend SharedFlagHold TryTakeSharedFlag(SharedFlag flag);
+  SharedFlagHold(SharedFlag flag, uint32_t epoch) : flag_(flag), epoch_(epoch), held_(true) {}
+
+  SharedFlag flag_ = SharedFlag::PrinterBusy;
+  uint32_t epoch_ = 0;  // the attach it was taken in
+  bool held_ = false;
+};
+
+// One compare-and-swap attempt; a flag whose holder has ended is swept first.
+// Empty when the flag is taken (also by another thread of this process), or
+// this process has no slot.
+SharedFlagHold TryTakeSharedFlag(SharedFlag flag);
+
+// attachCount after sweeping the slots of ended processes.
 uint32_t AttachedProcessCount();
-
-// One compare-and-swap attempt; a flag held by an ended process is given back first.
-bool TryTakeSharedFlag(SharedFlag flag);
-// Gives the flag back if this process holds it.
-void GiveSharedFlag(SharedFlag flag);
 bool SharedFlagHeldByUs(SharedFlag flag);
+// The raw flag word: 0, or the holder's slot number.
 uint32_t SharedFlagValue(SharedFlag flag);
+// This process's slot number, 0 when it has none.
+uint32_t OurProcessSlot();
+
+// Printer setting texts, read and written by the holder of printerBusy.
+std::string PrinterSlotText(int slot);
+void SetPrinterSlotText(int slot, const std::string& text);
 
 }  // namespace kestrune

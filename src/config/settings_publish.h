@@ -6,4 +6,8 @@ namespace kestrune::config {
 // Makes a complete set of values the current snapshot in one step.
 void PublishSettings(SettingValues values);
 
+// Frees the snapshots when the library is unloaded from a process that goes on;
+// the next use makes them afresh.
+void ReleaseSettings();
+
 }  // namespace kestrune::config

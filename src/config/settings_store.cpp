@@ -7,11 +7,25 @@
 namespace kestrune::config {
 namespace {
 
-// Guards only the swap of the snapshot pointer; readers keep their snapshot
+// The snapshots live on the heap, made on first use and reached through a
+// plain pointer: no static constructor or destructor of the library touches
+// them, so a host that exits without unloading it (while other threads may
+// still read settings) leaves them to the end of the process.
+struct Snapshots {
+  std::shared_ptr<const SettingValues> current;
+  SettingValues previous;  // used only by OpenPrinter, under printerBusy
+};
+
+// Guards the pointer and the swap of the snapshot; readers keep their snapshot
 // alive through their own reference while the next load is published.
 constinit platform::RecursiveLock gSnapshotLock;
-std::shared_ptr<const SettingValues> gCurrent;
-SettingValues gPrevious;  // used only by OpenPrinter, under printerBusy
+constinit Snapshots* gSnapshots = nullptr;
+
+// Called with gSnapshotLock held.
+Snapshots& Store() {
+  if (gSnapshots == nullptr) gSnapshots = new Snapshots;
+  return *gSnapshots;
+}
 
 constexpr const char* kNames[kSettingCount] = {
     "Model",
@@ -42,11 +56,6 @@ constexpr const char* kNames[kSettingCount] = {
     "POSPrinter/PrinterStatus",
 };
 
-const SettingValues& Empty() {
-  static const SettingValues empty{};
-  return empty;
-}
-
 }  // namespace
 
 const char* SettingName(Setting setting) {
@@ -55,13 +64,19 @@ const char* SettingName(Setting setting) {
 
 std::shared_ptr<const SettingValues> CurrentSettings() {
   platform::LockGuard hold(gSnapshotLock);
-  return gCurrent;
+  return Store().current;
 }
 
 void PublishSettings(SettingValues values) {
   auto next = std::make_shared<const SettingValues>(std::move(values));
   platform::LockGuard hold(gSnapshotLock);
-  gCurrent.swap(next);
+  Store().current.swap(next);
+}
+
+void ReleaseSettings() {
+  platform::LockGuard hold(gSnapshotLock);
+  delete gSnapshots;
+  gSnapshots = nullptr;
 }
 
 std::string GetSetting(Setting setting) {
@@ -71,31 +86,33 @@ std::string GetSetting(Setting setting) {
 
 bool SettingIs(Setting setting, const char* value) {
   auto current = CurrentSettings();
-  const SettingValues& values = current ? *current : Empty();
-  return values[static_cast<int>(setting)] == value;
+  return current ? (*current)[static_cast<int>(setting)] == value : *value == '\0';
 }
 
 void SetSetting(Setting setting, const std::string& value) {
   platform::LockGuard hold(gSnapshotLock);  // recursive: one writer at a time
-  SettingValues values = gCurrent ? *gCurrent : SettingValues{};
+  const auto& current = Store().current;
+  SettingValues values = current ? *current : SettingValues{};
   values[static_cast<int>(setting)] = value;
   PublishSettings(std::move(values));
 }
 
 void ClearSettings() {
   platform::LockGuard hold(gSnapshotLock);
-  gCurrent.reset();
-  gPrevious = SettingValues{};
+  Store().current.reset();
+  Store().previous = SettingValues{};
 }
 
 void SnapshotSettings() {
-  auto current = CurrentSettings();
-  gPrevious = current ? *current : SettingValues{};
+  platform::LockGuard hold(gSnapshotLock);
+  const auto& current = Store().current;
+  Store().previous = current ? *current : SettingValues{};
 }
 
 bool SettingsChanged() {
-  auto current = CurrentSettings();
-  return (current ? *current : Empty()) != gPrevious;
+  platform::LockGuard hold(gSnapshotLock);
+  const auto& current = Store().current;
+  return (current ? *current : SettingValues{}) != Store().previous;
 }
 
 }  // namespace kestrune::config

@@ -2,11 +2,14 @@
 
 #include "frame/lifecycle.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// lpReserved is null for FreeLibrary and non-null at process exit, when the
+// system has already ended the other threads, perhaps inside a lock.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     kestrune::ProcessAttach();
   } else if (reason == DLL_PROCESS_DETACH) {
-    kestrune::ProcessDetach();
+    kestrune::ProcessDetach(reserved == nullptr ? kestrune::DetachKind::Unload
+                                                : kestrune::DetachKind::ExitThreadsGone);
   }
   return TRUE;
 }

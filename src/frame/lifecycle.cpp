@@ -1,9 +1,9 @@
 #include "frame/lifecycle.h"
 
-#include "config/settings.h"
-#include "frame/guard.h"
 #include "base/module_directory.h"
-#include "base/shared_record.h"
+#include "config/settings.h"
+#include "config/settings_publish.h"
+#include "frame/guard.h"
 #include "platform/module_path.h"
 #include "printer/printer_api.h"
 #include "scale/scale_api.h"
@@ -20,10 +20,16 @@ void ProcessAttach() {
   });
 }
 
-void ProcessDetach() {
-  GuardedVoid([] {
-    printer::ShutdownPrinter();  // closes the printer, ends the worker, gives printerBusy back
-    DetachSharedState();
+void ProcessDetach(DetachKind kind) {
+  GuardedVoid([kind] {
+    if (kind == DetachKind::Unload) {
+      printer::ShutdownPrinter();  // closes the printer and ends the worker
+      DetachSharedState(kind);
+      config::ReleaseSettings();
+      ForgetModuleDirectory();
+    } else {
+      DetachSharedState(kind);
+    }
   });
 }
 

@@ -3,14 +3,19 @@
 // Windows, of the current session) that map it. The block is zero-filled
 // whenever a process maps it while no other process has it mapped, so a block
 // left behind by processes that were killed starts afresh.
+//
+// The object is constant-initialised and trivially destructible: it is mapped
+// and unmapped only by explicit calls, never by a destructor that the C++
+// runtime would run on its own schedule at exit while other threads may still
+// use the block.
 #include <cstddef>
+#include <type_traits>
 
 namespace kestrune::platform {
 
 class SharedMemory {
  public:
-  SharedMemory() = default;
-  ~SharedMemory() { close(); }
+  constexpr SharedMemory() = default;
   SharedMemory(const SharedMemory&) = delete;
   SharedMemory& operator=(const SharedMemory&) = delete;
 
@@ -24,5 +29,7 @@ class SharedMemory {
   std::size_t size_ = 0;
   long long handle_ = -1;
 };
+
+static_assert(std::is_trivially_destructible_v<SharedMemory>);
 
 }  // namespace kestrune::platform

@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness/child_process.h"
 #include "harness/library_copy.h"
-#include "harness/loaded_library.h"
 #include "harness/process_environment.h"
 #include "harness/shared_record_view.h"
 #include "harness/test_instance.h"
@@ -36,28 +36,11 @@ class SharedRecord : public ::testing::Test {
 };
 
 TEST_F(SharedRecord, CountsEveryProcessThatHasTheLibraryLoaded) {
-  auto holder = StartHolder();
+  auto first = StartHolder();
   SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   EXPECT_EQ(record.attachCount(), 1u);
-  {
-    LoadedLibrary here(copy_.path());
-    ASSERT_TRUE(here.loaded()) << here.error();
-    EXPECT_EQ(record.attachCount(), 2u);
-    ASSERT_TRUE(holder->sendLine("unload"));
-    EXPECT_EQ(holder->readLine(), "unloaded");
-    EXPECT_EQ(record.attachCount(), 1u);
-  }
-  EXPECT_EQ(record.attachCount(), 0u);
-  EXPECT_EQ(record.printerBusy(), 0u);
-  EXPECT_EQ(record.bitmapBusy(), 0u);
-}
-
-TEST_F(SharedRecord, NormalExitUncountsLikeAnUnload) {
-  auto first = StartHolder();
   auto second = StartHolder();
-  SharedRecordView record(instance_.name());
-  ASSERT_TRUE(record.mapped());
   EXPECT_EQ(record.attachCount(), 2u);
   ASSERT_TRUE(second->sendLine("exit"));
   EXPECT_EQ(second->waitForExit(), 0);
@@ -65,18 +48,55 @@ TEST_F(SharedRecord, NormalExitUncountsLikeAnUnload) {
   ASSERT_TRUE(first->sendLine("exit"));
   EXPECT_EQ(first->waitForExit(), 0);
   EXPECT_EQ(record.attachCount(), 0u);
+  EXPECT_EQ(record.printerBusy(), 0u);
+  EXPECT_EQ(record.bitmapBusy(), 0u);
 }
 
+// A host that ends without unloading the library: returning from main,
+// calling exit(), or returning while another thread is inside a library call.
+// The process ends cleanly and is uncounted.
+struct Ending {
+  const char* name;
+  std::vector<std::string> commands;  // sent one by one, each answered
+  const char* last;                   // ends the process
+};
+
+class EndsWithTheLibraryLoaded : public SharedRecord,
+                                 public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndsWithTheLibraryLoaded, ExitsCleanlyAndIsUncounted) {
+  auto other = StartHolder();
+  auto ending = StartHolder();
+  SharedRecordView record(instance_.name());
+  ASSERT_TRUE(record.mapped());
+  ASSERT_EQ(record.attachCount(), 2u);
+  for (const std::string& command : GetParam().commands) {
+    ASSERT_TRUE(ending->sendLine(command));
+    ASSERT_EQ(ending->readLine(), command);
+  }
+  ASSERT_TRUE(ending->sendLine(GetParam().last));
+  EXPECT_EQ(ending->waitForExit(), 0) << "the process did not end cleanly";
+  EXPECT_EQ(record.attachCount(), 1u);
+  EXPECT_EQ(record.printerBusy(), 0u);
+  EXPECT_EQ(record.bitmapBusy(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndsWithTheLibraryLoaded,
+    ::testing::Values(Ending{"ReturnFromMain", {}, "exit"}, Ending{"CallExit", {}, "quit"},
+                      Ending{"ReturnWhileAThreadIsInACall", {"busy"}, "exit"},
+                      Ending{"CallExitWhileAThreadIsInACall", {"busy"}, "quit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SharedRecord, KilledProcessIsUncountedByTheNextLoad) {
-  LoadedLibrary here(copy_.path());
-  ASSERT_TRUE(here.loaded()) << here.error();
+  auto stays = StartHolder();
   SharedRecordView record(instance_.name());
   ASSERT_TRUE(record.mapped());
   auto killed = StartHolder();
   EXPECT_EQ(record.attachCount(), 2u);
   killed->kill();
   auto next = StartHolder();
-  EXPECT_EQ(record.attachCount(), 2u);  // this process and the new one
+  EXPECT_EQ(record.attachCount(), 2u);  // the one that stays and the new one
 }
 
 TEST_F(SharedRecord, RecordLeftByKilledProcessesStartsAfreshForTheNextFirstUser) {

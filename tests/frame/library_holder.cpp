@@ -2,13 +2,19 @@
 // line and keeps it loaded while the test looks at the shared record. Answers
 // "loaded" (or "failed <reason>"), then obeys one command per input line:
 //   unload  unloads the library and answers "unloaded"
-//   exit    ends the process normally, the library still loaded
+//   busy    starts a thread that calls read_standard over and over (the port is
+//           "none" in the quiet configuration) and answers "busy" once it runs
+//   exit    returns from main, the library still loaded (and the thread, if
+//           any, still inside library calls)
+//   quit    calls exit() from inside the command loop, the library still loaded
 // The end of its input ends it as "exit" does.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "harness/loaded_library.h"
+#include "support/test_thread.h"
 
 namespace {
 
@@ -24,6 +30,22 @@ std::string NextCommand() {
   return line;
 }
 
+using ReadStandard = int (*)(char*);
+
+// Never joined: the process ends with the thread inside a library call.
+void StartCaller(ReadStandard readStandard) {
+  static int calls = 0;
+  new kestrune::test::TestThread([readStandard] {
+    char frame[64];
+    for (;;) {
+      readStandard(frame);
+      __atomic_add_fetch(&calls, 1, __ATOMIC_SEQ_CST);
+    }
+  });
+  while (__atomic_load_n(&calls, __ATOMIC_SEQ_CST) < 3) {
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,16 +53,27 @@ int main(int argc, char** argv) {
     Answer("failed usage: library_holder LIBRARY");
     return 2;
   }
-  kestrune::test::LoadedLibrary library(argv[1]);
-  if (!library.loaded()) {
-    Answer("failed " + library.error());
+  // Never destroyed, so that the process really ends with the library loaded.
+  auto* library = new kestrune::test::LoadedLibrary(argv[1]);
+  if (!library->loaded()) {
+    Answer("failed " + library->error());
     return 1;
   }
   Answer("loaded");
   for (std::string command = NextCommand(); command != "exit"; command = NextCommand()) {
     if (command == "unload") {
-      library.unload();
+      library->unload();
       Answer("unloaded");
+    } else if (command == "busy") {
+      auto readStandard = library->function<ReadStandard>("read_standard");
+      if (readStandard == nullptr) {
+        Answer("failed no read_standard");
+        continue;
+      }
+      StartCaller(readStandard);
+      Answer("busy");
+    } else if (command == "quit") {
+      std::exit(0);
     } else {
       Answer("unknown " + command);
     }

@@ -40,9 +40,11 @@ TEST_F(ModuleDirectoryFromPath, KeepsEverythingUpToTheLastSeparator) {
   }
 }
 
-TEST_F(ModuleDirectoryFromPath, LooksOnlyAtTheFirst260Characters) {
-  const std::string head = WithSeparator("C:|") + std::string(250, 'a') + WithSeparator("|");
-  SetModuleDirectoryFromPath(head + std::string(10, 'b') + WithSeparator("|devices.dll"));
+// The path is taken whole: only the platform's call limits its length.
+TEST_F(ModuleDirectoryFromPath, KeepsTheWholeOfALongPath) {
+  const std::string head = WithSeparator("|") + std::string(250, 'a') + WithSeparator("|") +
+                           std::string(200, 'b') + WithSeparator("|");
+  SetModuleDirectoryFromPath(head + "libkestrune.so");
   EXPECT_EQ(ModuleDirectory(), head);
 }
 

@@ -13,6 +13,12 @@ std::string SharedRecordView::printerSlots() const {
   return std::string(reinterpret_cast<const char*>(data_ + kPrinterSlotsOffset), kPrinterSlotsSize);
 }
 
+uint64_t SharedRecordView::processToken(uint32_t slot) const {
+  return __atomic_load_n(
+      reinterpret_cast<const uint64_t*>(data_ + kProcessSlotsOffset + (slot - 1) * 8),
+      __ATOMIC_ACQUIRE);
+}
+
 void SharedRecordView::write(std::size_t offset, const void* bytes, std::size_t length) {
   std::memcpy(data_ + offset, bytes, length);
 }
