@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct Ending {
   std::vector<std::string> commands;  // sent one by one, each answered
   const char* last;                   // ends the process
 };
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
 
 class EndsWithTheLibraryLoaded : public SharedRecord,
                                  public ::testing::WithParamInterface<Ending> {};

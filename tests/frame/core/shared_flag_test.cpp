@@ -186,6 +186,31 @@ TEST_F(HelperProcesses, TombstoneOfAKilledSweeperIsFinished) {
   EXPECT_TRUE(TryTakeSharedFlag(SharedFlag::PrinterBusy));
 }
 
+// With every slot taken by a living process, a process is counted without a
+// slot and can take no flag: no value it could write would name it alone.
+TEST_F(HelperProcesses, ProcessWithoutASlotIsCountedButTakesNoFlag) {
+  ChildProcess holder(holderProgram_, {});
+  ASSERT_TRUE(holder.started()) << holderProgram_;
+  ASSERT_EQ(holder.readLine(), "held");
+  {
+    SharedRecordView record(instance_.name(), true);
+    ASSERT_TRUE(record.mapped());
+    const uint64_t living = record.processToken(1);
+    ASSERT_NE(living, 0u);
+    for (uint32_t slot = 2; slot <= kProcessSlotCount; ++slot)
+      record.write(kProcessSlotsOffset + (slot - 1) * 8, &living, sizeof living);
+  }
+  Attach();
+  EXPECT_EQ(OurProcessSlot(), 0u);
+  EXPECT_EQ(AttachedProcessCount(), static_cast<uint32_t>(kProcessSlotCount) + 1);
+  EXPECT_FALSE(TryTakeSharedFlag(SharedFlag::BitmapBusy)) << "a slotless process took a flag";
+  EXPECT_EQ(SharedFlagValue(SharedFlag::BitmapBusy), 0u);
+  DetachSharedState(DetachKind::Unload);
+  attached_ = false;
+  SharedRecordView record(instance_.name());
+  EXPECT_EQ(record.attachCount(), static_cast<uint32_t>(kProcessSlotCount));
+}
+
 // Helpers attach, contend for both flags, detach, or are killed at any moment
 // (often while holding a flag): two living holders of one flag are never seen,
 // and the flags are free again soon after the last helper has gone.
