@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 
+// A sanitizer's runtime must come first in the process, which a plain
+// interpreter cannot give a library built with it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 // argv: LIBRARY MODE; answers "loaded", then ends when its input does.
 constexpr const char* kScript = R"(
 import ctypes, sys, threading
@@ -36,6 +44,7 @@ class CtypesHost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CtypesHost, ExitsCleanlyWithTheLibraryLoaded) {
   if (!std::filesystem::exists(kPython)) GTEST_SKIP() << kPython << " is not installed";
+  if (kSanitizedBuild) GTEST_SKIP() << "the library is built with a sanitizer runtime";
   const FreshInstance instance;
   const LibraryCopy copy(CopyConfiguration::Quiet);
   ASSERT_TRUE(copy.ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
