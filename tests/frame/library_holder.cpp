@@ -16,6 +16,12 @@
 #include "harness/loaded_library.h"
 #include "support/test_thread.h"
 
+// Never destroyed, so that the process really ends with the library loaded
+// (and the caller thread running). Reached from these globals, which have
+// external linkage so that they are kept: not a leak.
+kestrune::test::LoadedLibrary* gLibrary = nullptr;
+kestrune::test::TestThread* gCaller = nullptr;
+
 namespace {
 
 void Answer(const std::string& text) {
@@ -35,7 +41,7 @@ using ReadStandard = int (*)(char*);
 // Never joined: the process ends with the thread inside a library call.
 void StartCaller(ReadStandard readStandard) {
   static int calls = 0;
-  new kestrune::test::TestThread([readStandard] {
+  gCaller = new kestrune::test::TestThread([readStandard] {
     char frame[64];
     for (;;) {
       readStandard(frame);
@@ -53,8 +59,8 @@ int main(int argc, char** argv) {
     Answer("failed usage: library_holder LIBRARY");
     return 2;
   }
-  // Never destroyed, so that the process really ends with the library loaded.
-  auto* library = new kestrune::test::LoadedLibrary(argv[1]);
+  gLibrary = new kestrune::test::LoadedLibrary(argv[1]);
+  kestrune::test::LoadedLibrary* library = gLibrary;
   if (!library->loaded()) {
     Answer("failed " + library->error());
     return 1;
