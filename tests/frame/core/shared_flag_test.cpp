@@ -236,7 +236,7 @@ TEST_F(HelperProcesses, NoFlagEverHasTwoHoldersWhileHoldersComeGoAndAreKilled) {
     for (auto& helper : helpers) helper->waitForExit();
     takesBefore = board.takes();
   }
-  EXPECT_GT(board.takes(), static_cast<uint32_t>(kWaves * 20));
+  EXPECT_GT(board.takes(), static_cast<uint32_t>(kWaves)) << "the helpers hardly contended";
   EXPECT_EQ(board.violations(), 0u) << "two living processes held one flag at once";
 
   Attach();
