@@ -1,5 +1,5 @@
 // The record shared by all processes that have the library loaded, watched
-// from outside while this process and helper processes load and unload it.
+// from outside while helper processes load it and end.
 #include <gtest/gtest.h>
 
 #include <memory>

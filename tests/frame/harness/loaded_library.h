@@ -1,6 +1,7 @@
 #pragma once
 // The library under test loaded into this process (dlopen / LoadLibraryA),
-// unloaded again when the object goes.
+// unloaded again when the object goes. The shared object is linked nodelete:
+// there dlclose leaves it loaded (and the process counted) until exit.
 #include <string>
 
 namespace kestrune::test {
