@@ -2,8 +2,9 @@
 // line and keeps it loaded while the test looks at the shared record. Answers
 // "loaded" (or "failed <reason>"), then obeys one command per input line:
 //   unload  unloads the library and answers "unloaded"
-//   busy    starts a thread that calls read_standard over and over (the port is
-//           "none" in the quiet configuration) and answers "busy" once it runs
+//   busy    opens the scale port and starts a thread that calls read_standard
+//           over and over (failing at once on port "none", waiting on a port
+//           that does not answer); answers "busy" once a call has returned
 //   exit    returns from main, the library still loaded (and the thread, if
 //           any, still inside library calls)
 //   quit    calls exit() from inside the command loop, the library still loaded
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "harness/loaded_library.h"
+#include "support/pause.h"
 #include "support/test_thread.h"
 
 // Never destroyed, so that the process really ends with the library loaded
@@ -37,6 +39,7 @@ std::string NextCommand() {
 }
 
 using ReadStandard = int (*)(char*);
+using OpenADCom = int (*)(int, int);
 
 // Never joined: the process ends with the thread inside a library call.
 void StartCaller(ReadStandard readStandard) {
@@ -48,8 +51,7 @@ void StartCaller(ReadStandard readStandard) {
       __atomic_add_fetch(&calls, 1, __ATOMIC_SEQ_CST);
     }
   });
-  while (__atomic_load_n(&calls, __ATOMIC_SEQ_CST) < 3) {
-  }
+  while (__atomic_load_n(&calls, __ATOMIC_SEQ_CST) < 1) kestrune::test::PauseMs(1);
 }
 
 }  // namespace
@@ -72,10 +74,12 @@ int main(int argc, char** argv) {
       Answer("unloaded");
     } else if (command == "busy") {
       auto readStandard = library->function<ReadStandard>("read_standard");
-      if (readStandard == nullptr) {
+      auto openADCom = library->function<OpenADCom>("OpenADCom");
+      if (readStandard == nullptr || openADCom == nullptr) {
         Answer("failed no read_standard");
         continue;
       }
+      openADCom(0, 0);  // the configuration names the port
       StartCaller(readStandard);
       Answer("busy");
     } else if (command == "quit") {

@@ -14,9 +14,10 @@ LibraryCopy::LibraryCopy(CopyConfiguration configuration) {
   library_ = directory_.Path() / original.filename();
   std::error_code error;
   if (!std::filesystem::copy_file(original, library_, error)) return;
-  if (configuration == CopyConfiguration::Quiet) {
+  if (configuration != CopyConfiguration::None) {
     std::ofstream file(directory_.Path() / kConfigurationFileName, std::ios::binary);
-    file << QuietConfiguration();
+    file << (configuration == CopyConfiguration::Quiet ? QuietConfiguration()
+                                                       : ScaleOnlyConfiguration());
     if (!file) return;
   }
   ready_ = true;

@@ -9,8 +9,9 @@
 namespace kestrune::test {
 
 enum class CopyConfiguration {
-  None,   // no file: the library writes its default one at load
-  Quiet,  // scale and printer on port "none", so device operations fail at once
+  None,         // no file: the library writes its default one at load
+  Quiet,        // scale and printer on port "none", so device operations fail at once
+  ScaleOnCom6,  // as Quiet, but the scale stays on COM6 (which KESTRUNE_COM6 can name)
 };
 
 class LibraryCopy {
