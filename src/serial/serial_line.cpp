@@ -4,23 +4,23 @@ namespace kestrune::serial {
 
 bool SerialLine::open(const LineRequest& request, const platform::SerialTimeouts& timeouts) {
   if (isOpen()) return true;
-  handle_ = OpenSerialLine(request, timeouts);
+  device_ = OpenSerialLine(request, timeouts).release();
   return isOpen();
 }
 
 bool SerialLine::isOpen() const {
-  return handle_ != platform::kInvalidSerial;
+  return device_ != nullptr;
 }
 
 void SerialLine::close() {
-  if (isOpen()) platform::Serial().close(handle_);
-  handle_ = platform::kInvalidSerial;
+  platform::DeviceCloser()(device_);
+  device_ = nullptr;
 }
 
 bool SerialLine::write(const void* data, std::size_t length) {
   const char* rest = static_cast<const char*>(data);
   for (int attempt = 0; attempt < 5 && length > 0 && isOpen(); ++attempt) {
-    long written = platform::Serial().write(handle_, rest, length);
+    long written = device_->methods->write(device_, rest, length);
     if (written < 0) {
       close();
       return false;
@@ -32,12 +32,12 @@ bool SerialLine::write(const void* data, std::size_t length) {
 }
 
 void SerialLine::purge() {
-  if (isOpen()) platform::Serial().purge(handle_, platform::kPurgeAll);
+  if (isOpen()) device_->methods->purge(device_, platform::kPurgeAll);
 }
 
 int SerialLine::readByte(char* byte) {
   if (!isOpen()) return 0;
-  long got = platform::Serial().read(handle_, byte, 1);
+  long got = device_->methods->read(device_, byte, 1);
   if (got < 0) {
     close();
     return -1;

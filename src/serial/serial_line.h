@@ -3,10 +3,10 @@
 // number with its line settings, written with retries, purged, read a byte at
 // a time. A device that fails (an unplugged adapter: an I/O error, not a
 // time-out) is closed at once, so that the next open starts afresh instead of
-// reusing a dead handle. Not thread-safe: the owner's lock guards it.
+// reusing a dead device. Not thread-safe: the owner's lock guards it.
 #include <cstddef>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 #include "serial/serial_setup.h"
 
 namespace kestrune::serial {
@@ -35,7 +35,7 @@ class SerialLine {
   int readByte(char* byte);
 
  private:
-  platform::SerialHandle handle_ = platform::kInvalidSerial;
+  platform::Device* device_ = nullptr;  // owned; closed by close()
 };
 
 }  // namespace kestrune::serial

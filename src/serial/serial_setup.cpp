@@ -5,8 +5,6 @@
 namespace kestrune::serial {
 namespace {
 
-using platform::SerialHandle;
-
 bool IsAppliedRate(uint32_t rate) {
   return rate == 4800 || rate == 9600 || rate == 19200 || rate == 38400 || rate == 115200;
 }
@@ -20,11 +18,6 @@ uint8_t StopBitsFromCode(uint8_t code) {
     default:
       return 0;  // one
   }
-}
-
-SerialHandle Fail(SerialHandle handle) {
-  platform::Serial().close(handle);
-  return platform::kInvalidSerial;
 }
 
 }  // namespace
@@ -44,23 +37,25 @@ platform::LineState ApplyLineRequest(platform::LineState state, const LineReques
   return state;
 }
 
-SerialHandle OpenSerialLine(const LineRequest& request, const platform::SerialTimeouts& timeouts) {
-  const platform::SerialOps& port = platform::Serial();
-  if (request.portNumber < 1 || request.portNumber > 255) return platform::kInvalidSerial;
-  SerialHandle handle = port.open(static_cast<unsigned>(request.portNumber));
-  if (handle == platform::kInvalidSerial) return handle;
+platform::DeviceOwner OpenSerialLine(const LineRequest& request,
+                                     const platform::SerialTimeouts& timeouts) {
+  if (request.portNumber < 1 || request.portNumber > 255) return nullptr;
+  platform::DeviceOwner owner(
+      platform::OpenSerialDevice(static_cast<unsigned>(request.portNumber)));
+  if (!owner) return nullptr;
+  platform::Device* port = owner.get();
+  const platform::DeviceMethods& line = *port->methods;
 
   platform::LineState state;
-  if (!port.getLineState(handle, &state)) return Fail(handle);
+  if (!line.getLineState(port, &state)) return nullptr;
   state = ApplyLineRequest(state, request);
-  if (request.flowControl == 1) port.raiseRts(handle);
-  if (!port.setLineState(handle, &state)) return Fail(handle);
-  if (!port.setQueueSizes(handle, kQueueSize, kQueueSize)) return Fail(handle);
+  if (request.flowControl == 1) line.raiseRts(port);
+  if (!line.setLineState(port, &state)) return nullptr;
+  if (!line.setQueueSizes(port, kQueueSize, kQueueSize)) return nullptr;
   platform::SerialTimeouts current;
-  if (!port.getTimeouts(handle, &current) || !port.setTimeouts(handle, &timeouts))
-    return Fail(handle);
-  if (!port.purge(handle, platform::kPurgeTxClear | platform::kPurgeRxClear)) return Fail(handle);
-  return handle;
+  if (!line.getTimeouts(port, &current) || !line.setTimeouts(port, &timeouts)) return nullptr;
+  if (!line.purge(port, platform::kPurgeTxClear | platform::kPurgeRxClear)) return nullptr;
+  return owner;
 }
 
 }  // namespace kestrune::serial

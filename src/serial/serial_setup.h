@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 
 namespace kestrune::serial {
 
@@ -16,9 +16,10 @@ struct LineRequest {
 
 // Opens the port exclusively and puts the line into the requested state with
 // the given time-outs and 4096-byte queues, then discards anything queued.
-// Returns the handle, or kInvalidSerial with nothing left open.
-platform::SerialHandle OpenSerialLine(const LineRequest& request,
-                                      const platform::SerialTimeouts& timeouts);
+// Returns the open device, or nothing with nothing left open (a device opened
+// before a step failed is closed, which gives its exclusive mode back).
+platform::DeviceOwner OpenSerialLine(const LineRequest& request,
+                                     const platform::SerialTimeouts& timeouts);
 
 // The line state that setup writes, starting from what the port reported.
 platform::LineState ApplyLineRequest(platform::LineState state, const LineRequest& request);

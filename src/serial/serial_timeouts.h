@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/serial_device.h"
+#include "platform/device.h"
 
 namespace kestrune::serial {
 

@@ -5,7 +5,7 @@
 
 #include "board_fixture.h"
 #include "kestrune/kestrune.h"
-#include "platform/serial_device.h"
+#include "platform/device.h"
 #include "scale/scale_port.h"
 #include "sim_raw.h"
 #include "support/under_wine.h"
@@ -196,9 +196,9 @@ TEST_F(BoardTest, OpenPortIsExclusive) {
   if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
   UseModel("KC1");
   ASSERT_EQ(scale::OpenADCom(), 1);
-  platform::SerialHandle second = platform::Serial().open(test::SimClient::PortNumber());
-  EXPECT_EQ(second, platform::kInvalidSerial);
-  if (second != platform::kInvalidSerial) platform::Serial().close(second);
+  platform::Device* second = platform::OpenSerialDevice(test::SimClient::PortNumber());
+  EXPECT_EQ(second, nullptr);
+  if (second != nullptr) platform::DeviceCloser()(second);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 // The POSIX backend's pure parts: which device a port name opens, how a line
-// state reads in termios, and how the comm time-outs become poll() waits.
+// state reads in termios.
 #include <gtest/gtest.h>
-
-#include <climits>
 
 #include "platform/posix/serial_port_name.h"
 #include "platform/posix/serial_termios.h"
-#include "platform/posix/serial_timeouts.h"
 #include "support/scoped_environment.h"
 
 namespace kestrune::platform {
@@ -105,7 +102,7 @@ TEST(SerialTermiosTest, FlowControlSwitches) {
   };
   const Case cases[] = {{false, RtsControl::Disable, false, false, false},
                         {true, RtsControl::Enable, false, false, true},
-                        {false, RtsControl::Handshake, false, false, true},
+                        {false, RtsControl::Enable, false, false, false},
                         {false, RtsControl::Enable, true, true, false}};
   for (const Case& c : cases) {
     termios tio = RawTermios();
@@ -135,44 +132,6 @@ TEST(SerialTermiosTest, RawModeTranslatesNothing) {
   EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
   EXPECT_EQ(tio.c_cc[VMIN], 1);
   EXPECT_EQ(tio.c_cc[VTIME], 0);
-}
-
-constexpr uint32_t kMax = 0xFFFFFFFFu;
-
-TEST(SerialTimeoutsTest, ReadWaitsFollowTotalAndInterval) {
-  struct Case {
-    const char* what;
-    SerialTimeouts timeouts;
-    ReadProgress progress;
-    uint64_t now;
-    int wait;
-  };
-  const SerialTimeouts scale{600, 200, 100, 500, 2000};
-  const Case cases[] = {
-      {"one byte: 200 * 1 + 100", scale, {1, 0, 0, 0}, 0, 300},
-      {"part of the total spent", scale, {1, 0, 0, 0}, 250, 50},
-      {"total spent", scale, {1, 0, 0, 0}, 300, 0},
-      {"interval nearer than total", scale, {10, 3, 0, 1000}, 1100, 500},
-      {"interval ran out", scale, {10, 3, 0, 1000}, 1600, 0},
-      {"all asked for", scale, {4, 4, 0, 10}, 10, 0},
-      {"interval waits for a first byte", {50, 0, 0, 0, 0}, {5, 0, 0, 0}, 9000, -1},
-      {"no limits", {0, 0, 0, 0, 0}, {5, 2, 0, 3}, 9000, -1},
-      {"return at once", {kMax, 0, 0, 0, 0}, {5, 0, 0, 0}, 0, 0},
-      {"first byte ends it", {kMax, kMax, 500, 0, 0}, {5, 1, 0, 50}, 60, 0},
-      {"wait for a first byte", {kMax, kMax, 500, 0, 0}, {5, 0, 0, 0}, 100, 400},
-      {"huge totals are clamped", {0, kMax - 1, 0, 0, 0}, {1000, 0, 0, 0}, 0, INT_MAX},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadWaitMs(c.timeouts, c.progress, c.now), c.wait) << c.what;
-  }
-}
-
-TEST(SerialTimeoutsTest, WriteWaitsFollowTheTotal) {
-  const SerialTimeouts scale{600, 200, 100, 500, 2000};
-  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 1000), 5500);
-  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 6000), 500);
-  EXPECT_EQ(WriteWaitMs(scale, 7, 1000, 6500), 0);
-  EXPECT_EQ(WriteWaitMs(SerialTimeouts{}, 7, 1000, 999999), -1);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The POSIX serial backend on a real pseudo-terminal, with the scale-board
 // simulator (in this process) on the other end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
+#include "platform/trace.h"
 #include "scalesim/frames.h"
 #include "scalesim/scale_simulator.h"
+#include "serial/serial_setup.h"
 #include "support/pause.h"
 #include "support/posix/child_process.h"
 #include "support/scoped_environment.h"
@@ -33,19 +39,19 @@ class PtyPortTest : public ::testing::Test {
     ASSERT_EQ(board_.apply("set mode silent"), "ok");  // quiet from the first tick on
     ASSERT_TRUE(board_.start(&error)) << error;
     device_.emplace("KESTRUNE_COM7", board_.ptyPath());
-    port_ = Serial().open(7);
-    ASSERT_NE(port_, kInvalidSerial);
-    ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+    port_ = OpenSerialDevice(7);
+    ASSERT_NE(port_, nullptr);
+    ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
   }
   void TearDown() override { closePort(); }
 
   void closePort() {
-    if (port_ != kInvalidSerial) Serial().close(port_);
-    port_ = kInvalidSerial;
+    if (port_ != nullptr) DeviceCloser()(port_);
+    port_ = nullptr;
   }
   void setTimeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
     SerialTimeouts timeouts{interval, multiplier, constant, 500, 2000};
-    ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));
+    ASSERT_TRUE(port_->methods->setTimeouts(port_, &timeouts));
   }
   void board(const std::string& command) { ASSERT_EQ(board_.apply(command), "ok") << command; }
   std::string boardReceived() {
@@ -55,21 +61,21 @@ class PtyPortTest : public ::testing::Test {
 
   scalesim::ScaleSimulator board_;
   std::optional<ScopedEnvironment> device_;
-  SerialHandle port_ = kInvalidSerial;
+  Device* port_ = nullptr;
 };
 
 TEST_F(PtyPortTest, ASecondOpenerIsRefusedHereAndInAnotherProcess) {
-  EXPECT_EQ(Serial().open(7), kInvalidSerial);
+  EXPECT_EQ(OpenSerialDevice(7), nullptr);
   int child = test::RunInChildProcess([] {
-    SerialHandle other = Serial().open(7);
-    if (other == kInvalidSerial) return 0;
-    Serial().close(other);
+    Device* other = OpenSerialDevice(7);
+    if (other == nullptr) return 0;
+    DeviceCloser()(other);
     return 1;
   });
   EXPECT_EQ(child, 0);
   closePort();
-  port_ = Serial().open(7);
-  EXPECT_NE(port_, kInvalidSerial) << "the port opens again once closed";
+  port_ = OpenSerialDevice(7);
+  EXPECT_NE(port_, nullptr) << "the port opens again once closed";
 }
 
 TEST_F(PtyPortTest, EveryByteValuePassesUnchangedBothWays) {
@@ -80,18 +86,18 @@ TEST_F(PtyPortTest, EveryByteValuePassesUnchangedBothWays) {
   board("set mode raw");
   setTimeouts(0, 0, 3000);
   std::string got(all.size(), '\0');
-  ASSERT_EQ(Serial().read(port_, got.data(), got.size()), 256);
+  ASSERT_EQ(port_->methods->read(port_, got.data(), got.size()), 256);
   EXPECT_EQ(got, all);
 
   board("clear");
-  ASSERT_EQ(Serial().write(port_, all.data(), all.size()), 256);
+  ASSERT_EQ(port_->methods->write(port_, all.data(), all.size()), 256);
   for (int i = 0; i < 100 && boardReceived().size() < all.size(); ++i) PauseMs(10);
   EXPECT_EQ(boardReceived(), all);
 }
 
 TEST_F(PtyPortTest, LineStatesReadBackOnAPseudoTerminal) {
   LineState initial;
-  ASSERT_TRUE(Serial().getLineState(port_, &initial));
+  ASSERT_TRUE(port_->methods->getLineState(port_, &initial));
   EXPECT_NE(initial.baudRate, 0u);
   struct Case {
     LineState set;
@@ -110,9 +116,9 @@ TEST_F(PtyPortTest, LineStatesReadBackOnAPseudoTerminal) {
   twoStops.dtrControl = DtrControl::Enable;
   const Case cases[] = {{plain, 0}, {hardware, 0}, {twoStops, 2}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(Serial().setLineState(port_, &c.set));
+    ASSERT_TRUE(port_->methods->setLineState(port_, &c.set));
     LineState back;
-    ASSERT_TRUE(Serial().getLineState(port_, &back));
+    ASSERT_TRUE(port_->methods->getLineState(port_, &back));
     EXPECT_EQ(back.baudRate, c.set.baudRate);
     EXPECT_EQ(back.dataBits, c.set.dataBits);
     EXPECT_EQ(back.parity, c.set.parity);
@@ -121,15 +127,15 @@ TEST_F(PtyPortTest, LineStatesReadBackOnAPseudoTerminal) {
     EXPECT_EQ(back.dtrControl, c.set.dtrControl);
     EXPECT_EQ(back.rtsControl, c.set.rtsControl);
   }
-  EXPECT_TRUE(Serial().raiseRts(port_)) << "no modem lines is no failure";
-  EXPECT_TRUE(Serial().setQueueSizes(port_, 4096, 4096));
+  EXPECT_TRUE(port_->methods->raiseRts(port_)) << "no modem lines is no failure";
+  EXPECT_TRUE(port_->methods->setQueueSizes(port_, 4096, 4096));
 }
 
 TEST_F(PtyPortTest, TimeoutsAreKeptPerPort) {
   SerialTimeouts set{600, 200, 100, 500, 2000};
-  ASSERT_TRUE(Serial().setTimeouts(port_, &set));
+  ASSERT_TRUE(port_->methods->setTimeouts(port_, &set));
   SerialTimeouts back;
-  ASSERT_TRUE(Serial().getTimeouts(port_, &back));
+  ASSERT_TRUE(port_->methods->getTimeouts(port_, &back));
   EXPECT_EQ(back.readInterval, 600u);
   EXPECT_EQ(back.readTotalMultiplier, 200u);
   EXPECT_EQ(back.readTotalConstant, 100u);
@@ -141,7 +147,7 @@ TEST_F(PtyPortTest, ASilentLineReturnsNothingOnceTheTotalRunsOut) {
   setTimeouts(0, 50, 100);  // two bytes: 200 ms
   char buffer[2];
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(Serial().read(port_, buffer, sizeof buffer), 0);
+  EXPECT_EQ(port_->methods->read(port_, buffer, sizeof buffer), 0);
   long elapsed = MsSince(start);
   EXPECT_GE(elapsed, 150);
   EXPECT_LT(elapsed, 1500);
@@ -154,7 +160,7 @@ TEST_F(PtyPortTest, AGapLongerThanTheIntervalEndsTheRead) {
   setTimeouts(100, 0, 4000);
   char buffer[10];
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(Serial().read(port_, buffer, sizeof buffer), 3);
+  EXPECT_EQ(port_->methods->read(port_, buffer, sizeof buffer), 3);
   EXPECT_LT(MsSince(start), 2000) << "the interval, not the 4 s total, ended it";
   EXPECT_EQ(std::string(buffer, 3), "ABC");
 }
@@ -167,48 +173,81 @@ TEST_F(PtyPortTest, PurgeDropsPendingInput) {
   PauseMs(50);
   setTimeouts(0, 0, 200);
   char byte;
-  ASSERT_EQ(Serial().read(port_, &byte, 1), 1) << "frames are waiting";
-  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
-  EXPECT_EQ(Serial().read(port_, &byte, 1), 0);
+  ASSERT_EQ(port_->methods->read(port_, &byte, 1), 1) << "frames are waiting";
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0);
 }
 
 TEST_F(PtyPortTest, AVanishedPeerIsAFailureNotATimeout) {
   board_.stop();  // closes the master side
   setTimeouts(0, 0, 500);
   char byte;
-  EXPECT_EQ(Serial().read(port_, &byte, 1), -1);
-  EXPECT_EQ(Serial().write(port_, "PAUSE\r\n", 7), -1);
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), -1);
+  EXPECT_EQ(port_->methods->write(port_, "PAUSE\r\n", 7), -1);
 }
 
 TEST_F(PtyPortTest, TwoDigitPortsHaveTheirOwnVariable) {
   closePort();
   ScopedEnvironment twelve("KESTRUNE_COM12", board_.ptyPath());
   ScopedEnvironment one("KESTRUNE_COM1", "/nonexistent/tty");
-  port_ = Serial().open(12);
-  EXPECT_NE(port_, kInvalidSerial);
+  port_ = OpenSerialDevice(12);
+  EXPECT_NE(port_, nullptr);
 }
 
 TEST(PosixSerialOpenTest, NumbersAndDevicesThatAreNoPortDoNotOpen) {
   ScopedEnvironment missing("KESTRUNE_COM8", "/nonexistent/tty");
   ScopedEnvironment notATerminal("KESTRUNE_COM9", "/dev/null");
   for (unsigned number : {8u, 9u, 0u, 256u}) {
-    EXPECT_EQ(Serial().open(number), kInvalidSerial) << number;
+    EXPECT_EQ(OpenSerialDevice(number), nullptr) << number;
   }
 }
 
-TEST(PosixSerialOpenTest, HandlesThatAreNoOpenPortAreRefused) {
-  LineState state;
-  SerialTimeouts timeouts;
-  char byte;
-  for (SerialHandle handle : {kInvalidSerial, SerialHandle{0}, SerialHandle{1} << 40}) {
-    EXPECT_FALSE(Serial().getLineState(handle, &state));
-    EXPECT_FALSE(Serial().setLineState(handle, &state));
-    EXPECT_FALSE(Serial().getTimeouts(handle, &timeouts));
-    EXPECT_FALSE(Serial().purge(handle, kPurgeAll));
-    EXPECT_EQ(Serial().read(handle, &byte, 1), -1);
-    EXPECT_EQ(Serial().write(handle, &byte, 1), -1);
-    Serial().close(handle);  // harmless; never closes a descriptor it did not open
-  }
+// The exclusive mode a port took must not outlive it: on a pseudo-terminal the
+// TIOCEXCL flag belongs to the terminal, which the simulator keeps, and the
+// advisory lock to the open file. Root passes TIOCEXCL, so the flag is read
+// back (TIOCGEXCL) rather than tried.
+bool TerminalIsFree(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int exclusive = 1;
+  bool free = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0 &&
+              ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+TEST_F(PtyPortTest, TheExclusiveModeIsTakenAndGivenBackOnClose) {
+  EXPECT_FALSE(TerminalIsFree(board_.ptyPath()));
+  closePort();
+  EXPECT_TRUE(TerminalIsFree(board_.ptyPath()));
+}
+
+TEST_F(PtyPortTest, AFailedSetupGivesTheExclusiveModeBack) {
+  closePort();
+  // Nine data bits have no termios form: setup fails after the open took the port.
+  serial::LineRequest request{7, 9600, 0, 9, 1, 0};
+  EXPECT_EQ(serial::OpenSerialLine(request, SerialTimeouts{}), nullptr);
+  EXPECT_TRUE(TerminalIsFree(board_.ptyPath()));
+  port_ = OpenSerialDevice(7);
+  EXPECT_NE(port_, nullptr) << "a second opener gets the port";
+}
+
+TEST(PosixSerialOpenTest, AMissingDeviceKeepsTheCallTheErrorAndThePath) {
+  ScopedEnvironment missing("KESTRUNE_COM8", "/nonexistent/tty8");
+  ClearOsError();
+  EXPECT_EQ(OpenSerialDevice(8), nullptr);
+  OsError error = LastOsError();
+  EXPECT_EQ(error.code, ENOENT);
+  EXPECT_STREQ(error.call, "open");
+  EXPECT_STREQ(error.path, "/nonexistent/tty8");
+}
+
+TEST(PosixSerialOpenTest, ADeviceThatIsNoTerminalSaysSo) {
+  ScopedEnvironment notATerminal("KESTRUNE_COM9", "/dev/null");
+  ClearOsError();
+  EXPECT_EQ(OpenSerialDevice(9), nullptr);
+  EXPECT_EQ(LastOsError().code, ENOTTY);
+  EXPECT_STREQ(LastOsError().call, "tcgetattr");
 }
 
 }  // namespace

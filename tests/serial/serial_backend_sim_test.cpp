@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 #include "support/board_line.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
@@ -24,23 +24,23 @@ class SimPortTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
     ASSERT_TRUE(board_.reset());
-    port_ = Serial().open(SimClient::PortNumber());
-    ASSERT_NE(port_, kInvalidSerial) << SimClient::PortName();
-    ASSERT_TRUE(Serial().setTimeouts(port_, &kScaleTimeouts));
+    port_ = OpenSerialDevice(SimClient::PortNumber());
+    ASSERT_NE(port_, nullptr) << SimClient::PortName();
+    ASSERT_TRUE(port_->methods->setTimeouts(port_, &kScaleTimeouts));
   }
   void TearDown() override {
-    if (port_ != kInvalidSerial) Serial().close(port_);
+    if (port_ != nullptr) DeviceCloser()(port_);
   }
 
   std::string readLine(char start) { return test::ReadBoardLine(port_, start, 200); }
 
   SimClient board_;
-  SerialHandle port_ = kInvalidSerial;
+  Device* port_ = nullptr;
 };
 
 TEST_F(SimPortTest, TheLineTakesTheScalesSetup) {
   LineState state;
-  ASSERT_TRUE(Serial().getLineState(port_, &state));
+  ASSERT_TRUE(port_->methods->getLineState(port_, &state));
   state.baudRate = 9600;
   state.dataBits = 8;
   state.parity = 0;
@@ -50,9 +50,9 @@ TEST_F(SimPortTest, TheLineTakesTheScalesSetup) {
   state.dtrControl = DtrControl::Disable;
   state.rtsControl = RtsControl::Disable;
   state.outX = state.inX = false;
-  ASSERT_TRUE(Serial().setLineState(port_, &state));
+  ASSERT_TRUE(port_->methods->setLineState(port_, &state));
   LineState back;
-  ASSERT_TRUE(Serial().getLineState(port_, &back));
+  ASSERT_TRUE(port_->methods->getLineState(port_, &back));
   EXPECT_EQ(back.baudRate, 9600u);
   EXPECT_EQ(back.dataBits, 8);
   EXPECT_EQ(back.parity, 0);
@@ -62,20 +62,20 @@ TEST_F(SimPortTest, TheLineTakesTheScalesSetup) {
   LineState hardware = back;  // the printer's setup with flow control
   hardware.outxCtsFlow = true;
   hardware.rtsControl = RtsControl::Enable;
-  EXPECT_TRUE(Serial().setLineState(port_, &hardware));
-  EXPECT_TRUE(Serial().raiseRts(port_));
-  EXPECT_TRUE(Serial().setQueueSizes(port_, 4096, 4096));
+  EXPECT_TRUE(port_->methods->setLineState(port_, &hardware));
+  EXPECT_TRUE(port_->methods->raiseRts(port_));
+  EXPECT_TRUE(port_->methods->setQueueSizes(port_, 4096, 4096));
   SerialTimeouts timeouts;
-  ASSERT_TRUE(Serial().getTimeouts(port_, &timeouts));
+  ASSERT_TRUE(port_->methods->getTimeouts(port_, &timeouts));
   EXPECT_EQ(timeouts.readInterval, 600u);
   EXPECT_EQ(timeouts.writeTotalConstant, 2000u);
-  EXPECT_TRUE(Serial().purge(port_, kPurgeTxClear | kPurgeRxClear));
+  EXPECT_TRUE(port_->methods->purge(port_, kPurgeTxClear | kPurgeRxClear));
 }
 
 TEST_F(SimPortTest, AWeightFrameArrivesWhole) {
   ASSERT_TRUE(board_.set("weight", "01.235"));
   ASSERT_TRUE(board_.set("tare", "00.500"));
-  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
   std::string frame = readLine('W');
   if (frame != "WGT:101.235P00.500\r\n") frame = readLine('W');  // one sent before the change
   EXPECT_EQ(frame, "WGT:101.235P00.500\r\n");
@@ -83,14 +83,14 @@ TEST_F(SimPortTest, AWeightFrameArrivesWhole) {
 
 TEST_F(SimPortTest, TheBoardGetsCommandsAndAnswersThem) {
   ASSERT_TRUE(board_.clear());
-  ASSERT_EQ(Serial().write(port_, "PAUSE\r\n", 7), 7);
+  ASSERT_EQ(port_->methods->write(port_, "PAUSE\r\n", 7), 7);
   ASSERT_TRUE(board_.waitReceived("PAUSE\r\n", 3000));
   EXPECT_EQ(board_.state().rfind("ok paused=1 ", 0), 0u) << board_.state();
   test::PauseMs(150);  // a frame may have been on its way
-  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
-  ASSERT_EQ(Serial().write(port_, "ZERO\r\n", 6), 6);
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
+  ASSERT_EQ(port_->methods->write(port_, "ZERO\r\n", 6), 6);
   EXPECT_EQ(readLine('R'), "RET:OK\r\n");
-  ASSERT_EQ(Serial().write(port_, "RESUME\r\n", 8), 8);
+  ASSERT_EQ(port_->methods->write(port_, "RESUME\r\n", 8), 8);
   EXPECT_EQ(readLine('W').substr(0, 4), "WGT:");
   EXPECT_EQ(board_.received(), "PAUSE\r\nZERO\r\nRESUME\r\n");
 }
@@ -98,10 +98,10 @@ TEST_F(SimPortTest, TheBoardGetsCommandsAndAnswersThem) {
 TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
   ASSERT_TRUE(board_.set("mode", "silent"));
   test::PauseMs(150);
-  ASSERT_TRUE(Serial().purge(port_, kPurgeAll));
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
   char byte;
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(Serial().read(port_, &byte, 1), 0);
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   EXPECT_GE(elapsed.count(), 200);  // 200 ms per byte + 100 ms
   EXPECT_LT(elapsed.count(), 2000);
@@ -109,16 +109,16 @@ TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
 
 TEST_F(SimPortTest, ASecondOpenerIsRefused) {
   if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
-  SerialHandle second = Serial().open(SimClient::PortNumber());
-  EXPECT_EQ(second, kInvalidSerial);
-  Serial().close(second);
+  Device* second = OpenSerialDevice(SimClient::PortNumber());
+  EXPECT_EQ(second, nullptr);
+  DeviceCloser()(second);
 }
 
 TEST(SimPortNameTest, NumbersThatAreNoComPortDoNotOpen) {
   for (unsigned number : {0u, 256u, 1000u}) {
-    SerialHandle handle = Serial().open(number);
-    EXPECT_EQ(handle, kInvalidSerial) << number;
-    Serial().close(handle);
+    Device* handle = OpenSerialDevice(number);
+    EXPECT_EQ(handle, nullptr) << number;
+    DeviceCloser()(handle);
   }
 }
 

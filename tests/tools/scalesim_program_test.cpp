@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 #include "support/board_line.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
@@ -15,9 +15,9 @@
 namespace kestrune {
 namespace {
 
-using platform::kInvalidSerial;
-using platform::Serial;
-using platform::SerialHandle;
+using platform::Device;
+using platform::DeviceCloser;
+using platform::OpenSerialDevice;
 using platform::SerialTimeouts;
 using test::SimClient;
 
@@ -25,30 +25,31 @@ class ScalesimProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(board_.connected()) << "run me with with_scalesim.sh";
-    port_ = Serial().open(SimClient::PortNumber());
-    ASSERT_NE(port_, kInvalidSerial);
+    port_ = OpenSerialDevice(SimClient::PortNumber());
+    ASSERT_NE(port_, nullptr);
     SerialTimeouts timeouts{600, 200, 100, 500, 2000};
-    ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));
+    ASSERT_TRUE(port_->methods->setTimeouts(port_, &timeouts));
     // Back to the start-up state without "reset", which would drop the options.
     ASSERT_TRUE(board_.set("ack", "all"));
     ASSERT_TRUE(board_.set("delay", "0"));
     ASSERT_TRUE(board_.set("weight", "01.235"));
     SendLine("RESUME");
-    ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+    ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   }
   void TearDown() override {
-    if (port_ != kInvalidSerial) Serial().close(port_);
+    if (port_ != nullptr) DeviceCloser()(port_);
   }
 
   void SendLine(const std::string& command) {
     std::string bytes = command + "\r\n";
-    ASSERT_EQ(Serial().write(port_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    ASSERT_EQ(port_->methods->write(port_, bytes.data(), bytes.size()),
+              static_cast<long>(bytes.size()));
     ASSERT_TRUE(board_.waitReceived(bytes, 3000));
   }
   std::string ReadLine(char start) { return test::ReadBoardLine(port_, start, 400); }
 
   SimClient board_;
-  SerialHandle port_ = kInvalidSerial;
+  platform::Device* port_ = nullptr;
 };
 
 TEST_F(ScalesimProgramTest, StartsWithTheOptionsGiven) {
@@ -62,9 +63,9 @@ TEST_F(ScalesimProgramTest, StartsWithTheOptionsGiven) {
 TEST_F(ScalesimProgramTest, APausedBoardIsQuietUntilResumed) {
   SendLine("PAUSE");
   test::PauseMs(120);
-  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   char byte;
-  EXPECT_EQ(Serial().read(port_, &byte, 1), 0);
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0);
   SendLine("RESUME");
   EXPECT_EQ(ReadLine('W'), "WGT:101.235P00.500\r\n");
 }
@@ -73,10 +74,10 @@ TEST_F(ScalesimProgramTest, CommandsAreAcknowledgedOnTheLine) {
   ASSERT_TRUE(board_.set("ack", "calz"));
   SendLine("PAUSE");
   test::PauseMs(120);
-  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   SendLine("ZERO");
   char byte;
-  EXPECT_EQ(Serial().read(port_, &byte, 1), 0) << "ZERO goes unanswered under 'calz'";
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0) << "ZERO goes unanswered under 'calz'";
   SendLine("CALZ");
   EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
   EXPECT_EQ(board_.state(), "ok paused=1 weight=00.000 tare=00.500 drawer=0");
@@ -86,10 +87,10 @@ TEST_F(ScalesimProgramTest, ALateAnswerComesAfterItsDelay) {
   ASSERT_TRUE(board_.set("delay", "400"));
   SendLine("PAUSE");
   test::PauseMs(120);
-  ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   SendLine("OPEN");
   char byte;
-  EXPECT_EQ(Serial().read(port_, &byte, 1), 0) << "not within 300 ms";
+  EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0) << "not within 300 ms";
   EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
   EXPECT_EQ(board_.state(), "ok paused=1 weight=01.235 tare=00.500 drawer=1");
 }

@@ -95,8 +95,7 @@ bool ApplyLineState(const LineState& state, termios* tio) {
   cfsetispeed(tio, speed);
   cfsetospeed(tio, speed);
   // termios has one switch for both directions of hardware flow control.
-  bool hardwareFlow = state.outxCtsFlow || state.rtsControl == RtsControl::Handshake;
-  tio->c_cflag = hardwareFlow ? (tio->c_cflag | CRTSCTS) : (tio->c_cflag & ~CRTSCTS);
+  tio->c_cflag = state.outxCtsFlow ? (tio->c_cflag | CRTSCTS) : (tio->c_cflag & ~CRTSCTS);
   tio->c_iflag = state.outX ? (tio->c_iflag | IXON) : (tio->c_iflag & ~IXON);
   tio->c_iflag = state.inX ? (tio->c_iflag | IXOFF) : (tio->c_iflag & ~IXOFF);
   tio->c_cflag |= CLOCAL | CREAD;

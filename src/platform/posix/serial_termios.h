@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 
 namespace kestrune::platform {
 

@@ -1,33 +1,33 @@
-// Serial ports on the Win32 comm API. A handle is the port's file handle
-// (INVALID_HANDLE_VALUE is kInvalidSerial); transfers are synchronous and bounded
-// by the port's comm time-outs.
+// Serial ports on the Win32 comm API. The device holds the port's handle;
+// transfers are synchronous and bounded by the port's comm time-outs.
 #include <windows.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
+#include "platform/trace.h"
 
 namespace kestrune::platform {
 namespace {
 
 static_assert(kPurgeTxAbort == PURGE_TXABORT && kPurgeRxAbort == PURGE_RXABORT &&
               kPurgeTxClear == PURGE_TXCLEAR && kPurgeRxClear == PURGE_RXCLEAR);
-static_assert(sizeof(SerialHandle) >= sizeof(HANDLE));
 
-HANDLE HandleOf(SerialHandle handle) {
-  return reinterpret_cast<HANDLE>(handle);
+struct ComDevice : Device {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  char name[16] = {};
+};
+
+ComDevice* AsCom(Device* device) {
+  return static_cast<ComDevice*>(device);
 }
 
-SerialHandle Open(unsigned number) {
-  if (number < 1 || number > 255) return kInvalidSerial;
-  // Only COM1..COM9 are reserved DOS names; higher ports need the device path.
-  char device[16];
-  std::snprintf(device, sizeof device, number > 9 ? "\\\\.\\COM%u" : "COM%u", number);
-  HANDLE handle = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  return reinterpret_cast<SerialHandle>(handle);
+// Every failing comm call goes through here, so that the error is kept.
+bool Check(BOOL ok, const char* call, Device* device) {
+  if (!ok) RecordOsError(call, AsCom(device)->name);
+  return ok != 0;
 }
 
 void ToLineState(const DCB& dcb, LineState* state) {
@@ -37,8 +37,10 @@ void ToLineState(const DCB& dcb, LineState* state) {
   state->stopBits = dcb.StopBits;
   state->outxCtsFlow = dcb.fOutxCtsFlow != 0;
   state->outxDsrFlow = dcb.fOutxDsrFlow != 0;
-  state->dtrControl = static_cast<DtrControl>(dcb.fDtrControl);
-  state->rtsControl = static_cast<RtsControl>(dcb.fRtsControl);
+  state->dtrControl =
+      dcb.fDtrControl == DTR_CONTROL_DISABLE ? DtrControl::Disable : DtrControl::Enable;
+  state->rtsControl =
+      dcb.fRtsControl == RTS_CONTROL_DISABLE ? RtsControl::Disable : RtsControl::Enable;
   state->outX = dcb.fOutX != 0;
   state->inX = dcb.fInX != 0;
 }
@@ -51,47 +53,53 @@ void FromLineState(const LineState& state, DCB* dcb) {
   dcb->StopBits = state.stopBits;
   dcb->fOutxCtsFlow = state.outxCtsFlow;
   dcb->fOutxDsrFlow = state.outxDsrFlow;
-  dcb->fDtrControl = static_cast<DWORD>(state.dtrControl);
-  dcb->fRtsControl = static_cast<DWORD>(state.rtsControl);
+  dcb->fDtrControl =
+      state.dtrControl == DtrControl::Enable ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+  dcb->fRtsControl =
+      state.rtsControl == RtsControl::Enable ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
   dcb->fOutX = state.outX;
   dcb->fInX = state.inX;
 }
 
-bool ReadDcb(SerialHandle handle, DCB* dcb) {
+bool ReadDcb(Device* device, DCB* dcb) {
   std::memset(dcb, 0, sizeof *dcb);
   dcb->DCBlength = sizeof *dcb;
-  return GetCommState(HandleOf(handle), dcb) != 0;
+  return Check(GetCommState(AsCom(device)->handle, dcb), "GetCommState", device);
 }
 
-bool GetLineState(SerialHandle handle, LineState* state) {
+bool GetLineState(Device* device, LineState* state) {
   DCB dcb;
-  if (state == nullptr || !ReadDcb(handle, &dcb)) return false;
+  if (state == nullptr || !ReadDcb(device, &dcb)) return false;
   ToLineState(dcb, state);
   return true;
 }
 
-bool SetLineState(SerialHandle handle, const LineState* state) {
+bool SetLineState(Device* device, const LineState* state) {
   DCB dcb;
-  if (state == nullptr || !ReadDcb(handle, &dcb)) return false;
+  if (state == nullptr || !ReadDcb(device, &dcb)) return false;
   FromLineState(*state, &dcb);
-  return SetCommState(HandleOf(handle), &dcb) != 0;
+  return Check(SetCommState(AsCom(device)->handle, &dcb), "SetCommState", device);
 }
 
 // A port without modem lines (a virtual port, such as a pseudo-terminal seen
 // through Wine) refuses the escape with ERROR_NOT_SUPPORTED: there is no RTS
 // to raise, which is no failure.
-bool RaiseRts(SerialHandle handle) {
-  if (EscapeCommFunction(HandleOf(handle), SETRTS)) return true;
-  return GetLastError() == ERROR_NOT_SUPPORTED;
+bool RaiseRts(Device* device) {
+  if (EscapeCommFunction(AsCom(device)->handle, SETRTS)) return true;
+  if (GetLastError() == ERROR_NOT_SUPPORTED) return true;
+  return Check(FALSE, "EscapeCommFunction", device);
 }
 
-bool SetQueueSizes(SerialHandle handle, uint32_t input, uint32_t output) {
-  return SetupComm(HandleOf(handle), input, output) != 0;
+bool SetQueueSizes(Device* device, uint32_t input, uint32_t output) {
+  return Check(SetupComm(AsCom(device)->handle, input, output), "SetupComm", device);
 }
 
-bool GetTimeouts(SerialHandle handle, SerialTimeouts* timeouts) {
+bool GetTimeouts(Device* device, SerialTimeouts* timeouts) {
   COMMTIMEOUTS comm{};
-  if (timeouts == nullptr || !GetCommTimeouts(HandleOf(handle), &comm)) return false;
+  if (timeouts == nullptr) return false;
+  if (!Check(GetCommTimeouts(AsCom(device)->handle, &comm), "GetCommTimeouts", device)) {
+    return false;
+  }
   timeouts->readInterval = comm.ReadIntervalTimeout;
   timeouts->readTotalMultiplier = comm.ReadTotalTimeoutMultiplier;
   timeouts->readTotalConstant = comm.ReadTotalTimeoutConstant;
@@ -100,50 +108,70 @@ bool GetTimeouts(SerialHandle handle, SerialTimeouts* timeouts) {
   return true;
 }
 
-bool SetTimeouts(SerialHandle handle, const SerialTimeouts* timeouts) {
+bool SetTimeouts(Device* device, const SerialTimeouts* timeouts) {
   if (timeouts == nullptr) return false;
   COMMTIMEOUTS comm{timeouts->readInterval, timeouts->readTotalMultiplier,
                     timeouts->readTotalConstant, timeouts->writeTotalMultiplier,
                     timeouts->writeTotalConstant};
-  return SetCommTimeouts(HandleOf(handle), &comm) != 0;
+  return Check(SetCommTimeouts(AsCom(device)->handle, &comm), "SetCommTimeouts", device);
 }
 
-bool Purge(SerialHandle handle, unsigned flags) {
-  return PurgeComm(HandleOf(handle), flags) != 0;
+bool Purge(Device* device, unsigned flags) {
+  return Check(PurgeComm(AsCom(device)->handle, flags), "PurgeComm", device);
 }
 
 DWORD Clamp(size_t length) {
   return length > LONG_MAX ? LONG_MAX : static_cast<DWORD>(length);
 }
 
-long Read(SerialHandle handle, void* buffer, size_t length) {
+long Read(Device* device, void* buffer, size_t length) {
   DWORD moved = 0;
-  if (buffer == nullptr || !ReadFile(HandleOf(handle), buffer, Clamp(length), &moved, nullptr)) {
+  if (buffer == nullptr) return -1;
+  if (!Check(ReadFile(AsCom(device)->handle, buffer, Clamp(length), &moved, nullptr), "ReadFile",
+             device)) {
     return -1;
   }
   return static_cast<long>(moved);
 }
 
-long Write(SerialHandle handle, const void* data, size_t length) {
+long Write(Device* device, const void* data, size_t length) {
   DWORD moved = 0;
-  if (data == nullptr || !WriteFile(HandleOf(handle), data, Clamp(length), &moved, nullptr)) {
+  if (data == nullptr) return -1;
+  if (!Check(WriteFile(AsCom(device)->handle, data, Clamp(length), &moved, nullptr), "WriteFile",
+             device)) {
     return -1;
   }
   return static_cast<long>(moved);
 }
 
-void Close(SerialHandle handle) {
-  if (handle != kInvalidSerial) CloseHandle(HandleOf(handle));
+void Close(Device* device) {
+  Check(CloseHandle(AsCom(device)->handle), "CloseHandle", device);
+  delete AsCom(device);
 }
 
-constexpr SerialOps kSystemSerial{Open,          GetLineState, SetLineState, RaiseRts,
-                                  SetQueueSizes, GetTimeouts,  SetTimeouts,  Purge,
-                                  Read,          Write,        Close};
+constexpr DeviceMethods kComMethods{GetLineState, SetLineState, RaiseRts, SetQueueSizes,
+                                    GetTimeouts,  SetTimeouts,  Purge,    Read,
+                                    Write,        Close};
 
 }  // namespace
 
-const SerialOps& SystemSerial() {
-  return kSystemSerial;
+Device* OpenSystemSerialDevice(unsigned number) {
+  if (number < 1 || number > 255) {
+    RecordOsErrorCode("CreateFileA", nullptr, ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  auto* device = new ComDevice;
+  device->methods = &kComMethods;
+  // Only COM1..COM9 are reserved DOS names; higher ports need the device path.
+  std::snprintf(device->name, sizeof device->name, number > 9 ? "\\\\.\\COM%u" : "COM%u", number);
+  device->handle = CreateFileA(device->name, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (device->handle == INVALID_HANDLE_VALUE) {
+    RecordOsError("CreateFileA", device->name);
+    delete device;
+    return nullptr;
+  }
+  return device;
 }
 
 }  // namespace kestrune::platform

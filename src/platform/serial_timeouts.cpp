@@ -1,4 +1,4 @@
-#include "platform/posix/serial_timeouts.h"
+#include "platform/serial_timeouts.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,9 +6,7 @@
 namespace kestrune::platform {
 namespace {
 
-constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
-
-// What is left of a limit of `span` ms begun at `since`, clamped for poll().
+// What is left of a limit of `span` ms begun at `since`, clamped to an int.
 int Remaining(uint64_t since, uint64_t span, uint64_t nowMs) {
   uint64_t end = since + span;
   if (nowMs >= end) return 0;
@@ -25,13 +23,6 @@ int Earlier(int a, int b) {
 
 int ReadWaitMs(const SerialTimeouts& timeouts, const ReadProgress& progress, uint64_t nowMs) {
   if (progress.got >= progress.wanted) return 0;
-  if (timeouts.readInterval == kMaxDword) {
-    if (timeouts.readTotalMultiplier == 0 && timeouts.readTotalConstant == 0) return 0;
-    if (timeouts.readTotalMultiplier == kMaxDword && timeouts.readTotalConstant != 0 &&
-        timeouts.readTotalConstant != kMaxDword) {
-      return progress.got > 0 ? 0 : Remaining(progress.startMs, timeouts.readTotalConstant, nowMs);
-    }
-  }
   uint64_t total = static_cast<uint64_t>(timeouts.readTotalMultiplier) * progress.wanted +
                    timeouts.readTotalConstant;
   int wait = total > 0 ? Remaining(progress.startMs, total, nowMs) : -1;

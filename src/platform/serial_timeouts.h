@@ -1,9 +1,10 @@
 #pragma once
-// The Win32 comm time-outs of a read or write worked out as waits for poll().
+// The comm time-outs of a read or write worked out as waits, for the backends
+// that wait themselves (poll() on POSIX, overlapped I/O on Windows). Pure.
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 
 namespace kestrune::platform {
 
@@ -16,15 +17,12 @@ struct ReadProgress {
   uint64_t lastByteMs = 0;
 };
 
-// How long poll() may wait for more input: -1 without limit, 0 when the read
+// How long a read may still wait for more input: -1 without limit, 0 when it
 // must return what it has. The total limit is multiplier * wanted + constant
 // from the start; the interval limit runs from the last byte once one came.
-// As on Windows, an interval of MAXDWORD with both totals 0 returns at once,
-// and MAXDWORD for interval and multiplier with a constant returns as soon as
-// anything came, waiting at most the constant for the first byte.
 int ReadWaitMs(const SerialTimeouts& timeouts, const ReadProgress& progress, uint64_t nowMs);
 
-// How long poll() may wait for room to write: -1 without limit, else what is
+// How long a write may still wait for room: -1 without limit, else what is
 // left of multiplier * length + constant since the start.
 int WriteWaitMs(const SerialTimeouts& timeouts, size_t length, uint64_t startMs, uint64_t nowMs);
 

@@ -1,0 +1,149 @@
+#include "platform/posix/fd_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/serial_timeouts.h"
+#include "platform/time.h"
+#include "platform/trace.h"
+
+namespace kestrune::platform {
+namespace {
+
+// The device's own clock, not the one tests may replace: time-outs are real waits.
+uint64_t NowMs() {
+  return SystemTime().monotonicMs();
+}
+
+bool WouldBlock() {
+  return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Takes what is queued without waiting. False when the device failed: read()
+// gives 0 only on a hung-up line here (non-blocking, and VMIN 1 on a
+// terminal), and EIO when the device or the far end of a pseudo-terminal went
+// away.
+bool ReadQueued(const FdDevice& device, unsigned char* buffer, ReadProgress* progress) {
+  while (progress->got < progress->wanted) {
+    ssize_t n = ::read(device.fd, buffer + progress->got, progress->wanted - progress->got);
+    if (n > 0) {
+      progress->got += static_cast<size_t>(n);
+      progress->lastByteMs = NowMs();
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && WouldBlock()) {
+      return true;
+    } else {
+      if (n == 0) errno = EIO;  // hung up
+      RecordOsError("read", device.path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Waits up to `waitMs` for `events`. False when the device hung up or failed.
+bool AwaitReady(const FdDevice& device, short events, int waitMs) {
+  struct pollfd entry {
+    device.fd, events, 0
+  };
+  int ready = ::poll(&entry, 1, waitMs);
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready < 0) {
+    RecordOsError("poll", device.path.c_str());
+    return false;
+  }
+  if (ready == 0 || (entry.revents & events)) return true;
+  if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+  RecordOsErrorCode("poll", device.path.c_str(), EIO);
+  return false;
+}
+
+}  // namespace
+
+FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path) {
+  // Non-blocking from the start: a line without carrier must not hold up open().
+  int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    RecordOsError("open", path);
+    return nullptr;
+  }
+  auto* device = new FdDevice;
+  device->methods = methods;
+  device->fd = fd;
+  device->path = path;
+  return device;
+}
+
+bool FdGetTimeouts(Device* device, SerialTimeouts* timeouts) {
+  if (timeouts == nullptr) return false;
+  *timeouts = AsFd(device)->timeouts;
+  return true;
+}
+
+bool FdSetTimeouts(Device* device, const SerialTimeouts* timeouts) {
+  if (timeouts == nullptr) return false;
+  AsFd(device)->timeouts = *timeouts;
+  return true;
+}
+
+long FdRead(Device* base, void* buffer, size_t length) {
+  const FdDevice& device = *AsFd(base);
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  ReadProgress progress;
+  progress.wanted = std::min<size_t>(length, LONG_MAX);
+  progress.startMs = NowMs();
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  for (;;) {
+    if (!ReadQueued(device, bytes, &progress)) break;
+    int waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
+    if (waitMs == 0) return static_cast<long>(progress.got);
+    if (!AwaitReady(device, POLLIN, waitMs)) break;
+  }
+  // What came before the failure is still delivered; the next read reports it.
+  return progress.got > 0 ? static_cast<long>(progress.got) : -1;
+}
+
+long FdWrite(Device* base, const void* data, size_t length) {
+  const FdDevice& device = *AsFd(base);
+  if (data == nullptr) return -1;
+  length = std::min<size_t>(length, LONG_MAX);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  uint64_t startMs = NowMs();
+  size_t sent = 0;
+  while (sent < length) {
+    ssize_t n = ::write(device.fd, bytes + sent, length - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !WouldBlock()) {
+      RecordOsError("write", device.path.c_str());
+      return -1;
+    }
+    int waitMs = WriteWaitMs(device.timeouts, length, startMs, NowMs());
+    if (waitMs == 0) break;
+    if (!AwaitReady(device, POLLOUT, waitMs)) return -1;
+  }
+  return static_cast<long>(sent);
+}
+
+void FdClose(Device* base) {
+  FdDevice* device = AsFd(base);
+  // On a pseudo-terminal the exclusive flag outlives this descriptor (it
+  // belongs to the terminal, which the other side keeps), so it is given back
+  // explicitly; the advisory lock goes with the descriptor.
+  if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
+  if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
+  delete device;
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,43 @@
+#pragma once
+// A device on a non-blocking file descriptor: the state every POSIX device
+// keeps in its object, and the methods serial ports and device nodes share.
+// Every wait happens in poll(), bounded the way the Win32 comm time-outs bound
+// ReadFile and WriteFile.
+#include <cstddef>
+#include <string>
+
+#include "platform/device.h"
+
+namespace kestrune::platform {
+
+struct FdDevice : Device {
+  int fd = -1;
+  bool exclusive = false;  // TIOCEXCL was taken and must be given back
+  SerialTimeouts timeouts;
+  // The control-line states last asked for: a pseudo-terminal has no modem
+  // lines to read them back from.
+  DtrControl dtr = DtrControl::Disable;
+  RtsControl rts = RtsControl::Disable;
+  std::string path;
+};
+
+inline FdDevice* AsFd(Device* device) {
+  return static_cast<FdDevice*>(device);
+}
+
+// Opens `path` read-write, non-blocking, never as the controlling terminal.
+// The object owns the descriptor; nullptr (error recorded) when open fails.
+FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path);
+
+bool FdGetTimeouts(Device* device, SerialTimeouts* timeouts);
+bool FdSetTimeouts(Device* device, const SerialTimeouts* timeouts);
+// Bytes read (0 when the time-outs ran out first), or -1 when the device
+// failed or hung up before anything came.
+long FdRead(Device* device, void* buffer, size_t length);
+// Bytes written (fewer than length when the write time-out ran out), or -1
+// when the device failed.
+long FdWrite(Device* device, const void* data, size_t length);
+// Gives back the exclusive mode if it was taken, closes, frees.
+void FdClose(Device* device);
+
+}  // namespace kestrune::platform

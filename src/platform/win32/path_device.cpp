@@ -1,0 +1,154 @@
+// Device nodes opened by path (a USB printer's device interface). Opened for
+// overlapped I/O so that every transfer is bounded by the device's time-outs:
+// a printer that stops taking data (out of paper, jammed) costs its caller the
+// time-out, never a thread blocked in WriteFile for ever.
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/serial_timeouts.h"
+#include "platform/trace.h"
+
+namespace kestrune::platform {
+namespace {
+
+struct PathDevice : Device {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  HANDLE event = nullptr;  // manual reset, one transfer at a time
+  SerialTimeouts timeouts;
+  std::string path;
+};
+
+PathDevice* AsPath(Device* device) {
+  return static_cast<PathDevice*>(device);
+}
+
+bool NoLineState(Device*, LineState*) {
+  return false;
+}
+bool NoSetLineState(Device*, const LineState*) {
+  return false;
+}
+bool NoRts(Device*) {
+  return false;
+}
+bool NoQueueSizes(Device*, uint32_t, uint32_t) {
+  return false;
+}
+
+bool GetTimeouts(Device* device, SerialTimeouts* timeouts) {
+  if (timeouts == nullptr) return false;
+  *timeouts = AsPath(device)->timeouts;
+  return true;
+}
+
+bool SetTimeouts(Device* device, const SerialTimeouts* timeouts) {
+  if (timeouts == nullptr) return false;
+  AsPath(device)->timeouts = *timeouts;
+  return true;
+}
+
+// Transfers never stay pending after a call returns, and the driver's buffers
+// are not ours to clear: nothing to do.
+bool Purge(Device*, unsigned) {
+  return true;
+}
+
+DWORD Clamp(size_t length) {
+  return length > LONG_MAX ? LONG_MAX : static_cast<DWORD>(length);
+}
+
+DWORD WaitOf(int waitMs) {
+  return waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs);
+}
+
+// One overlapped transfer, waited for at most `waitMs`. On a time-out the
+// transfer is cancelled and waited for, so that the buffer is no longer in use
+// when this returns; what moved before the cancel counts.
+long Transfer(PathDevice* device, bool reading, void* buffer, DWORD length, int waitMs) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = device->event;
+  ResetEvent(device->event);
+  const char* call = reading ? "ReadFile" : "WriteFile";
+  BOOL started = reading ? ReadFile(device->handle, buffer, length, nullptr, &overlapped)
+                         : WriteFile(device->handle, buffer, length, nullptr, &overlapped);
+  if (!started && GetLastError() != ERROR_IO_PENDING) {
+    RecordOsError(call, device->path.c_str());
+    return -1;
+  }
+  if (WaitForSingleObject(device->event, WaitOf(waitMs)) != WAIT_OBJECT_0) {
+    if (!CancelIoEx(device->handle, &overlapped) && GetLastError() != ERROR_NOT_FOUND) {
+      RecordOsError("CancelIoEx", device->path.c_str());
+    }
+  }
+  DWORD moved = 0;
+  if (GetOverlappedResult(device->handle, &overlapped, &moved, TRUE)) {
+    return static_cast<long>(moved);
+  }
+  if (GetLastError() == ERROR_OPERATION_ABORTED) return static_cast<long>(moved);  // time-out
+  RecordOsError(call, device->path.c_str());
+  return -1;
+}
+
+long Read(Device* base, void* buffer, size_t length) {
+  PathDevice* device = AsPath(base);
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  ReadProgress progress;
+  progress.wanted = Clamp(length);
+  progress.startMs = GetTickCount64();
+  return Transfer(device, true, buffer, Clamp(length),
+                  ReadWaitMs(device->timeouts, progress, progress.startMs));
+}
+
+long Write(Device* base, const void* data, size_t length) {
+  PathDevice* device = AsPath(base);
+  if (data == nullptr) return -1;
+  if (length == 0) return 0;
+  uint64_t now = GetTickCount64();
+  return Transfer(device, false, const_cast<void*>(data), Clamp(length),
+                  WriteWaitMs(device->timeouts, Clamp(length), now, now));
+}
+
+void Close(Device* base) {
+  PathDevice* device = AsPath(base);
+  if (!CloseHandle(device->handle)) RecordOsError("CloseHandle", device->path.c_str());
+  CloseHandle(device->event);
+  delete device;
+}
+
+constexpr DeviceMethods kPathMethods{NoLineState, NoSetLineState, NoRts, NoQueueSizes, GetTimeouts,
+                                     SetTimeouts, Purge,          Read,  Write,        Close};
+
+}  // namespace
+
+Device* OpenPathDevice(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    RecordOsErrorCode("CreateFileA", path, ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  HANDLE handle =
+      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    RecordOsError("CreateFileA", path);
+    return nullptr;
+  }
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) {
+    RecordOsError("CreateEventA", path);
+    CloseHandle(handle);
+    return nullptr;
+  }
+  auto* device = new PathDevice;
+  device->methods = &kPathMethods;
+  device->handle = handle;
+  device->event = event;
+  device->path = path;
+  return device;
+}
+
+}  // namespace kestrune::platform
