@@ -7,6 +7,7 @@
 
 #include "platform/device.h"
 #include "support/board_line.h"
+#include "support/fake_device.h"
 #include "support/pause.h"
 #include "support/sim_client.h"
 #include "support/under_wine.h"
@@ -112,6 +113,28 @@ TEST_F(SimPortTest, ASecondOpenerIsRefused) {
   Device* second = OpenSerialDevice(SimClient::PortNumber());
   EXPECT_EQ(second, nullptr);
   DeviceCloser()(second);
+}
+
+// The terminal's two serial devices side by side: a scripted printer port
+// beside the scale port that the system opens onto the simulator.
+TEST_F(SimPortTest, AFakedPortWorksBesideTheSystemsPort) {
+  unsigned printerPort = SimClient::PortNumber() == 9 ? 8 : 9;
+  test::FakeDevice printer;
+  test::FakePort faked(printer, printerPort);
+  DeviceOwner printerLine(OpenSerialDevice(printerPort));
+  ASSERT_NE(printerLine, nullptr);
+  DeviceOwner second(OpenSerialDevice(SimClient::PortNumber()));
+  if (!test::UnderWine()) {
+    EXPECT_EQ(second, nullptr) << "the scale port is still the system's";
+  }
+
+  ASSERT_TRUE(board_.clear());
+  ASSERT_EQ(printerLine->methods->write(printerLine.get(), "\x1b@", 2), 2);
+  ASSERT_EQ(port_->methods->write(port_, "PAUSE\r\n", 7), 7);
+  ASSERT_TRUE(board_.waitReceived("PAUSE\r\n", 3000));
+  EXPECT_EQ(board_.received(), "PAUSE\r\n");
+  EXPECT_EQ(printer.written(), "\x1b@");
+  ASSERT_EQ(port_->methods->write(port_, "RESUME\r\n", 8), 8);
 }
 
 TEST(SimPortNameTest, NumbersThatAreNoComPortDoNotOpen) {

@@ -24,6 +24,9 @@ constexpr LineRequest kPrinterLine{kPort, 57600, 2, 7, 3, 1};
 
 class SerialLineTest : public ::testing::Test {
  protected:
+  // The line has no destructor (it may live at namespace scope): close it here.
+  void TearDown() override { line_.close(); }
+
   FakeDevice device_;
   test::FakePort port_{device_, kPort};
   SerialLine line_;
