@@ -93,15 +93,27 @@ long Transfer(PathDevice* device, bool reading, void* buffer, DWORD length, int 
   return -1;
 }
 
+// Transfers for the rest of the buffer until it is full or a wait runs out:
+// the total limit counts from the start, the interval from the last bytes, as
+// on a serial port. A transfer that brings nothing ends the read too.
 long Read(Device* base, void* buffer, size_t length) {
   PathDevice* device = AsPath(base);
   if (buffer == nullptr) return -1;
-  if (length == 0) return 0;
   ReadProgress progress;
   progress.wanted = Clamp(length);
   progress.startMs = GetTickCount64();
-  return Transfer(device, true, buffer, Clamp(length),
-                  ReadWaitMs(device->timeouts, progress, progress.startMs));
+  auto* bytes = static_cast<char*>(buffer);
+  for (;;) {
+    int waitMs = ReadWaitMs(device->timeouts, progress, GetTickCount64());
+    if (waitMs == 0) break;
+    long moved = Transfer(device, true, bytes + progress.got,
+                          static_cast<DWORD>(progress.wanted - progress.got), waitMs);
+    if (moved < 0) return progress.got > 0 ? static_cast<long>(progress.got) : -1;
+    if (moved == 0) break;
+    progress.got += static_cast<size_t>(moved);
+    progress.lastByteMs = GetTickCount64();
+  }
+  return static_cast<long>(progress.got);
 }
 
 long Write(Device* base, const void* data, size_t length) {

@@ -62,6 +62,17 @@ TEST_F(PipeDeviceTest, WhatTheServerSendsIsRead) {
   EXPECT_EQ(std::string(buffer, 3), "\x12\x34\x56");
 }
 
+TEST_F(PipeDeviceTest, AGapLongerThanTheIntervalEndsTheRead) {
+  setTimeouts({50, 0, 3000, 0, 2000});
+  DWORD sent = 0;
+  ASSERT_TRUE(WriteFile(server_, "ABC", 3, &sent, nullptr));
+  char buffer[10];
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(device_->methods->read(device_.get(), buffer, sizeof buffer), 3);
+  EXPECT_LT(MsSince(start), 2000) << "the interval, not the 3 s total, ended it";
+  EXPECT_EQ(std::string(buffer, 3), "ABC");
+}
+
 TEST_F(PipeDeviceTest, ASilentDeviceCostsTheReadTotalAndTheReadIsCancelled) {
   setTimeouts({80, 50, 100, 500, 2000});
   char byte = 0;
