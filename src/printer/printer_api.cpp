@@ -1,41 +1,100 @@
+// The posting operations: they check that the printer is open and ready and
+// hand the work to the worker through the text ring and the task queue.
 #include "printer/printer_api.h"
 
 #include "kestrune/kestrune.h"
+#include "platform/time.h"
 #include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+#include "printer/printer_port.h"
+#include "printer/status_check.h"
+#include "printer/task_queue.h"
+#include "printer/text_ring.h"
+#include "printer/worker.h"
 
-// The receipt printer is not driven yet: every operation refuses.
 namespace kestrune::printer {
 
 constinit platform::RecursiveLock CSTextRing;
 constinit platform::RecursiveLock CSBitmap;
 constinit platform::RecursiveLock CSTask;
 constinit platform::RecursiveLock CSPrinterReady;
+constinit platform::RecursiveLock CSPrinterPort;
 
-int OpenPrinter() {
-  return HS_FAIL;
+namespace {
+
+// Opens the printer when this process has not yet; `failEntry` is logged when
+// that fails. The pause gives the new worker its first status check.
+bool EnsureOpened(const char* failEntry, uint32_t pauseMs) {
+  if (PrinterOpened()) return true;
+  if (OpenPrinter() == HS_FAIL) {
+    PrinterLog(failEntry);
+    return false;
+  }
+  platform::SleepMs(pauseMs);
+  return true;
 }
-int ClosePrinterEx() {
-  return HS_FAIL;
+
+bool ReadyOrLog(const char* notReadyEntry) {
+  if (PrinterReady()) return true;
+  PrinterLog(notReadyEntry);
+  return false;
 }
-int PrintText(const char*, int) {
-  return HS_FAIL;
+
+}  // namespace
+
+int PrintText(const char* text, int fontSize) {
+  if (!EnsureOpened("PrintText>>>Failed to open Printer Port!\r\n", 100)) return HS_FAIL;
+  if (!ReadyOrLog("PrintText>>>Printer not ready!\r\n")) return HS_FAIL;
+  if (text == nullptr) return HS_FAIL;
+  return QueueText(text, fontSize) == QueueResult::Queued ? HS_OK : HS_FAIL;
 }
+
 int BeginPrint() {
-  return HS_FAIL;
+  if (!EnsureOpened("BeginPrint>>>Failed to open Printer Port!\r\n", 200)) return HS_FAIL;
+  if (!ReadyOrLog("BeginPrint>>>Printer not ready!\r\n")) return HS_FAIL;
+  LockTextBuffer();
+  PostTask(TASK_PRINT_TEXT, TextWriteNo());
+  UnlockTextBuffer();
+  PrinterLog("BeginPrint>>>Printer data sent to thread!\r\n");
+  return HS_OK;
 }
+
 int CutPaper() {
-  return HS_FAIL;
+  if (!EnsureOpened("CutPaper>>>Open Printer Failed!\r\n", 200)) return HS_FAIL;
+  if (!ReadyOrLog("CutPaper>>>Printer not ready!\r\n")) return HS_FAIL;
+  PostTask(TASK_CUT_PAPER);
+  return HS_OK;
 }
+
+int QueueDrawerPulse() {
+  if (!ReadyOrLog("OpenCashDrawerEx>>>Printer not ready!\r\n")) return HS_FAIL;
+  PostTask(TASK_OPEN_DRAWER);
+  return HS_OK;
+}
+
+// Images are printed by a later release.
 int PrintBitmapFile(const char*) {
   return HS_FAIL;
 }
-bool PrinterOpened() {
-  return false;
+
+void ResetPrinterState() {
+  ResetPrinterOpened();
+  ResetPrinterReady();
+  ResetTextRing(false);
+  ResetTaskQueue();
 }
-int QueueDrawerPulse() {
-  return HS_FAIL;
+
+void ShutdownPrinter(DetachKind kind) {
+  // At process exit on Windows the other threads are gone, possibly holding
+  // the ring's lock: nothing here may wait for them.
+  if (kind != DetachKind::ExitThreadsGone && PrinterOpened()) ClosePrinterEx();
+  StopWorker(kind);
+  // An unload leaves no thread inside the library: the port and the queued
+  // texts can go without a lock (a worker ended mid-cycle may still own one).
+  if (kind == DetachKind::Unload) {
+    g_PrinterPort.ClosePort();
+    ResetTextRing(true);
+  }
 }
-void ResetPrinterState() {}
-void ShutdownPrinter() {}
 
 }  // namespace kestrune::printer

@@ -1,5 +1,6 @@
 #pragma once
 // Receipt-printer operations behind the exported functions.
+#include "base/shared_record.h"
 
 namespace kestrune::printer {
 
@@ -12,11 +13,12 @@ int PrintBitmapFile(const char* path);
 
 // True once OpenPrinter has succeeded in this process.
 bool PrinterOpened();
+void ResetPrinterOpened();
 // Checks the printer-ready flag and queues the drawer pulse for the worker.
 int QueueDrawerPulse();
 
 // Process attach and detach.
 void ResetPrinterState();
-void ShutdownPrinter();
+void ShutdownPrinter(DetachKind kind);
 
 }  // namespace kestrune::printer

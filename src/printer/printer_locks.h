@@ -9,5 +9,9 @@ extern platform::RecursiveLock CSTextRing;      // text ring, its write position
 extern platform::RecursiveLock CSBitmap;        // bitmap ring and its write position
 extern platform::RecursiveLock CSTask;          // task queue
 extern platform::RecursiveLock CSPrinterReady;  // printer-ready flag
+// g_PrinterPort within the process: the worker holds it for a cycle's use of the
+// port, OpenPrinter for its reopen, so a reopen never closes the port under a
+// worker that is writing to it. Taken before any other printer lock.
+extern platform::RecursiveLock CSPrinterPort;
 
 }  // namespace kestrune::printer

@@ -1,0 +1,157 @@
+#include "printer/print_tasks.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "config/settings.h"
+#include "platform/time.h"
+#include "printer/printer_log.h"
+#include "printer/printer_port.h"
+#include "printer/text_ring.h"
+
+namespace kestrune::printer {
+namespace {
+
+using config::Setting;
+
+constexpr unsigned char kSizeDoubleWidth[] = {0x1D, 0x21, 0x02};
+constexpr unsigned char kSizeDoubleHeight[] = {0x1D, 0x21, 0x01};
+constexpr unsigned char kBigLineEnd[] = {0x0A, 0x0D, 0x1B, 0x40};
+constexpr unsigned char kLineEnd[] = {0x0A, 0x0D};
+constexpr unsigned char kCut[] = {0x1B, 0x6D};
+constexpr unsigned char kFeed[] = {0x0A};
+constexpr unsigned char kDrawerPulse[] = {0x1B, 0x70, 0x00, 0xC8, 0xE8};
+
+constinit std::atomic<BitmapTaskRunner> gBitmapRunner{nullptr};
+
+// The text task's staging array: only the worker thread runs tasks.
+constinit StagedText gPrnStage[PRN_RING_SIZE] = {};
+
+bool Enabled(Setting setting) {
+  return config::SettingIs(setting, "Enable");
+}
+
+void Send(const void* bytes, std::size_t length) {
+  g_PrinterPort.WritePort(bytes, length);  // a failed write does not stop the task
+}
+
+void CenterPad(const StagedText& line) {
+  static constexpr char kSpaces[42] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const int width = CenterWidth();
+  if (width == 0 || line.length >= static_cast<uint32_t>(width)) return;
+  Send(kSpaces, (static_cast<uint32_t>(width) - line.length) / 2);
+}
+
+struct BigFont {
+  const unsigned char* size;
+  Setting center;
+  const char* startEntry;
+  const char* dataEntry;
+};
+
+constexpr BigFont kFont40{kSizeDoubleWidth, Setting::PrinterAutoCenter40,
+                          "BeginPrint-Thread>>> >40 Start send data to printer, data length=%d\r\n",
+                          "BeginPrint-Thread>>> Print font size>40 datas:\r\n"};
+constexpr BigFont kFont30{kSizeDoubleHeight, Setting::PrinterAutoCenter30,
+                          "BeginPrint-Thread>>> >30 Start send data to printer, data length=%d\r\n",
+                          "BeginPrint-Thread>>> Print font size>30 datas:\r\n"};
+
+void PrintBigLine(const StagedText& line, const BigFont& font) {
+  Send(font.size, 3);
+  if (Enabled(font.center)) CenterPad(line);
+  PrinterLogNumber(font.startEntry, static_cast<int>(line.length));
+  Send(line.data, line.length);
+  Send(kBigLineEnd, sizeof kBigLineEnd);
+  PrinterLog(font.dataEntry);
+  PrinterLogData(line.data, line.length);
+  PrinterLogText("\r\n");
+}
+
+void PrintSmallLine(const StagedText& line) {
+  PrinterLogNumber("BeginPrint-Thread>>> <30 Start send data to printer, data length=%d\r\n",
+                   static_cast<int>(line.length));
+  Send(line.data, line.length);
+  PrinterLog("BeginPrint-Thread>>> Print font size<30 datas:\r\n");
+  PrinterLogData(line.data, line.length);
+  if (Enabled(Setting::PrinterAuto0D0A)) {
+    Send(kLineEnd, sizeof kLineEnd);
+    PrinterLog("BeginPrint-Thread>>> Auto add 0A0D\r\n");
+  }
+}
+
+void PrintLines(StagedText* stage, uint32_t count) {
+  PrinterLog("BeginPrint-Thread>>> -------Start Text Printing-----\r\n");
+  for (uint32_t i = 0; i < count; ++i) {
+    StagedText& line = stage[i];
+    PrinterLogNumbers("BeginPrint-Thread>>>Current Printting PRNcontextSize= %d,FontSize=%d\r\n",
+                      static_cast<int>(i), line.fontSize);
+    if (line.fontSize >= 40)
+      PrintBigLine(line, kFont40);
+    else if (line.fontSize >= 30)
+      PrintBigLine(line, kFont30);
+    else
+      PrintSmallLine(line);
+    std::free(line.data);
+    line = StagedText{};
+  }
+  if (Enabled(Setting::PrinterAutoCut)) {
+    Send(kCut, sizeof kCut);
+    PrinterLog("BeginPrint-Thread>>> Auto cut paper.\r\n");
+  }
+  Send(kFeed, sizeof kFeed);
+  PrinterLog("BeginPrint-Thread>>> -------Printing End -----\r\n");
+}
+
+void RunTextTask(const Task& task) {
+  PrinterLogNumbers("BeginPrint-Thread>>>gBeginNo= %d gEndNo=%d\r\n",
+                    static_cast<int>(task.textBegin), static_cast<int>(task.textEnd));
+  const uint32_t count = CollectText(task.textBegin, task.textEnd, gPrnStage);
+  PrinterLogNumber("BeginPrint-Thread>>>PRNcontextSize= %d\r\n", static_cast<int>(count));
+  if (count == 0) {
+    PrinterLog("BeginPrint-Thread>>>No data for printing!\r\n");
+    return;
+  }
+  PrintLines(gPrnStage, count);
+}
+
+}  // namespace
+
+int CenterWidth() {
+  const std::string model = config::GetSetting(Setting::Model);
+  if (model == "KC1" || model == "KC2")
+    return config::SettingIs(Setting::PrinterPaperWidth, "58mm") ? 32 : 42;
+  if (model == "KB1") return 42;
+  if (model == "KA1" || model == "KA2" || model == "KD1") return 32;
+  return 0;
+}
+
+void SetBitmapTaskRunner(BitmapTaskRunner runner) {
+  gBitmapRunner.store(runner, std::memory_order_release);
+}
+
+void RunTask(const Task& task) {
+  switch (task.kind) {
+    case TASK_PRINT_TEXT:
+      RunTextTask(task);
+      break;
+    case TASK_OPEN_DRAWER:
+      Send(kDrawerPulse, sizeof kDrawerPulse);
+      PrinterLog("OpenCashDrawerEx-Thread>>>Open Printer Cash Drawer Success\r\n");
+      break;
+    case TASK_CUT_PAPER:
+      platform::SleepMs(1000);
+      Send(kCut, sizeof kCut);
+      PrinterLog("CutPaper-Thread>>>Cut Paper Complete!\r\n");
+      break;
+    case TASK_PRINT_BITMAP:
+      if (BitmapTaskRunner runner = gBitmapRunner.load(std::memory_order_acquire)) runner(task);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kestrune::printer

@@ -1,0 +1,122 @@
+#include "printer/status_check.h"
+
+#include "config/settings.h"
+#include "platform/time.h"
+#include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+#include "printer/printer_port.h"
+
+namespace kestrune::printer {
+namespace {
+
+using config::Setting;
+
+constinit bool gPrinterReady = true;
+
+constexpr unsigned char kStatusRequest[] = {0x10, 0x04, 0x02};
+
+bool ModelIs(const char* model) {
+  return config::SettingIs(Setting::Model, model);
+}
+
+bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
+  platform::LockGuard hold(CSPrinterReady);
+  if (!gPrinterReady) {
+    gPrinterReady = true;
+    memory.lastStatus = lastStatus;
+    PrinterLog(entry);
+  }
+  return true;
+}
+
+bool BecomeNotReady() {
+  platform::LockGuard hold(CSPrinterReady);
+  gPrinterReady = false;
+  return false;
+}
+
+bool SerialOrUsbPort() {
+  const std::string port = config::GetSetting(Setting::PrinterPortName);
+  return port.compare(0, 3, "COM") == 0 || port.compare(0, 3, "USB") == 0;
+}
+
+// Sends the real-time status request and reads up to `length` bytes of reply.
+bool RequestStatus(unsigned char* reply, std::size_t length) {
+  g_PrinterPort.PurgePort();
+  g_PrinterPort.WritePort(kStatusRequest, sizeof kStatusRequest);
+  platform::SleepMs(50);
+  return g_PrinterPort.ReadPort(reply, length) == 1;
+}
+
+bool CheckKaFamily(StatusMemory& memory) {
+  constexpr const char* kReady = "CheckPrinterStatus>>>KA1(or KA2) Printer is ready!\r\n";
+  if (!SerialOrUsbPort()) return BecomeNotReady();
+  unsigned char reply[3] = {};
+  if (!RequestStatus(reply, sizeof reply)) {
+    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
+    return BecomeReady(memory, 0, kReady);
+  }
+  if (reply[0] == 0x36) {
+    if (memory.lastStatus != 0x36) {
+      memory.lastStatus = 0x36;
+      PrinterLog("CheckPrinterStatus>>>KA1(or KA2) Printer don't have paper or not closed!\r\n");
+    }
+    return BecomeNotReady();
+  }
+  return BecomeReady(memory, 0, kReady);
+}
+
+const char* KcCause(unsigned char status) {
+  switch (status) {
+    case 0x36:
+      return "KC1(or KC2) CheckPrinterStatus>>>Printer Cover not closed!\r\n";
+    case 0x32:
+      return "KC1(or KC2) CheckPrinterStatus>>>Printer paper lost!\r\n";
+    case 0x16:
+      return "KC1(or KC2) CheckPrinterStatus>>>Printer have paper but not closed!\r\n";
+    default:
+      return nullptr;
+  }
+}
+
+bool CheckKcFamily(StatusMemory& memory) {
+  constexpr const char* kReady = "CheckPrinterStatus>>>KC1(or KC2) Printer is ready!\r\n";
+  if (!SerialOrUsbPort()) return BecomeNotReady();
+  unsigned char reply[1] = {};
+  if (!RequestStatus(reply, sizeof reply)) {
+    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
+    return BecomeReady(memory, 0x12, kReady);
+  }
+  const char* cause = KcCause(reply[0]);
+  if (cause == nullptr) return BecomeReady(memory, 0x12, kReady);
+  // Only the worker writes the flag, so it may read it without the lock.
+  if (gPrinterReady && reply[0] != memory.lastStatus) {
+    memory.lastStatus = reply[0];
+    PrinterLog(cause);
+  }
+  return BecomeNotReady();
+}
+
+}  // namespace
+
+bool PrinterReady() {
+  platform::LockGuard hold(CSPrinterReady);
+  return gPrinterReady;
+}
+
+bool CheckPrinterStatus(StatusMemory& memory) {
+  if (config::SettingIs(Setting::PrinterStatus, "Enable"))
+    return BecomeReady(memory, 0x12,
+                       "CheckPrinterStatus>>>Printer is on multiProcess,stop check the printer "
+                       "status!\r\n");
+  if (ModelIs("KC1") || ModelIs("KC2")) return CheckKcFamily(memory);
+  if (ModelIs("KA1") || ModelIs("KA2")) return CheckKaFamily(memory);
+  return BecomeReady(memory, 0x12, "CheckPrinterStatus>>>Printer is ready!\r\n");
+}
+
+void ResetPrinterReady() {
+  platform::LockGuard hold(CSPrinterReady);
+  gPrinterReady = true;
+}
+
+}  // namespace kestrune::printer
