@@ -23,6 +23,11 @@ namespace {
 
 constexpr int kWriteAttempts = 5;
 
+void Pace(float factor, std::size_t bytes) {
+  const uint32_t waitMs = PacingWaitMs(factor, bytes);
+  if (waitMs > 0) platform::SleepMs(waitMs);
+}
+
 void CopyText(char (&to)[20], const char* from) {
   std::snprintf(to, sizeof to, "%s", from);
 }
@@ -96,7 +101,7 @@ int CCommunications::WriteComPaced(const void* data, std::size_t length) {
   }
   const std::size_t remainder = length % kPacingBlockSize;
   if (!PlainWrite(m_hCom, bytes + blocks * kPacingBlockSize, remainder)) return 0;
-  if (factor != 0.0f) platform::SleepMs(PacingWaitMs(factor, remainder));
+  Pace(factor, remainder);
   return 1;
 }
 
