@@ -57,6 +57,8 @@ void ClearSettings();
 bool LoadSettings();
 void LoadSettingsOrDefaults();
 void SnapshotSettings();
+// The value a setting had at the last SnapshotSettings().
+std::string PreviousSetting(Setting setting);
 bool SettingsChanged();
 
 // "DalvexKestrune.xml" in the library's directory.

@@ -109,6 +109,11 @@ void SnapshotSettings() {
   Store().previous = current ? *current : SettingValues{};
 }
 
+std::string PreviousSetting(Setting setting) {
+  platform::LockGuard hold(gSnapshotLock);
+  return Store().previous[static_cast<int>(setting)];
+}
+
 bool SettingsChanged() {
   platform::LockGuard hold(gSnapshotLock);
   const auto& current = Store().current;

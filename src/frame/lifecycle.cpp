@@ -22,8 +22,8 @@ void ProcessAttach() {
 
 void ProcessDetach(DetachKind kind) {
   GuardedVoid([kind] {
+    printer::ShutdownPrinter(kind);  // closes the printer and ends the worker
     if (kind == DetachKind::Unload) {
-      printer::ShutdownPrinter();  // closes the printer and ends the worker
       DetachSharedState(kind);
       config::ReleaseSettings();
       ForgetModuleDirectory();

@@ -32,6 +32,13 @@ class Thread {
   // Waits for the body to end. Harmless when nothing runs.
   void join();
 
+  // Ends the thread without waiting for its body, for an unload that cannot
+  // wait (Windows holds its loader lock while a DLL unloads, and a thread
+  // cannot end without it). Only for a body known to hold no lock. Windows
+  // ends it at once (TerminateThread); POSIX has no forcible end and leaves the
+  // thread running with its stop requested. True when the thread is gone.
+  bool terminate();
+
   struct State;
 
  private:

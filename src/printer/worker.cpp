@@ -108,9 +108,8 @@ void StopWorker(DetachKind kind) {
   for (int waited = 0; waited < kParkWaitMs && !worker->pausing.load(std::memory_order_acquire);
        ++waited)
     platform::SystemTime().sleepMs(1);
-  worker->thread.terminate();
   gWorker.store(nullptr, std::memory_order_release);
-  delete worker;
+  if (worker->thread.terminate()) delete worker;  // else the thread still uses it
 }
 
 }  // namespace kestrune::printer

@@ -30,18 +30,19 @@ class PrinterBookkeepingTest : public ::testing::Test {
     config::ClearSettings();
   }
 
-  // The printer log's entries without their stamps, line ends removed.
+  // The printer log's entries without their stamps, line ends (CR CR LF) removed.
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
     const std::string bytes = ReadBytes(dir_.File("printer2024-01.txt"));
     std::size_t at = 0;
     while (at < bytes.size()) {
-      std::size_t end = bytes.find("\r\n", at);
+      std::size_t end = bytes.find('\n', at);
       if (end == std::string::npos) end = bytes.size();
       std::string line = bytes.substr(at, end - at);
+      while (!line.empty() && line.back() == '\r') line.pop_back();
       const std::size_t stamp = line.find(":  ");
       lines.push_back(stamp == std::string::npos ? line : line.substr(stamp + 3));
-      at = end + 2;
+      at = end + 1;
     }
     return lines;
   }

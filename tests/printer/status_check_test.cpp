@@ -67,7 +67,8 @@ TEST_P(StatusCheckTest, RepliesSetTheFlagAndLogCausesOnce) {
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     device_.takeWritten();
-    if (step.reply != nullptr) device_.queueInput(step.reply);
+    device_.clearRules();
+    if (step.reply != nullptr) device_.whenReceived(kRequest, step.reply);
     EXPECT_EQ(printer::CheckPrinterStatus(memory), step.ready) << "step " << i;
     EXPECT_EQ(printer::PrinterReady(), step.ready) << "step " << i;
     EXPECT_EQ(device_.takeWritten(), c.asks ? kRequest : std::string()) << "step " << i;
@@ -125,7 +126,7 @@ TEST_F(StatusCheckTest, StatusEnableLogsOnlyWhenItEndsANotReadySpell) {
   printer::WritePrinterSlots(slots);
   ASSERT_EQ(printer::OpenCommPort(), 1);
   printer::StatusMemory memory;
-  device_.queueInput("\x32");
+  device_.whenReceived(kRequest, "\x32");
   EXPECT_FALSE(printer::CheckPrinterStatus(memory));
   config::SetSetting(Setting::PrinterStatus, "Enable");
   EXPECT_TRUE(printer::CheckPrinterStatus(memory));

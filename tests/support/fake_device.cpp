@@ -86,6 +86,11 @@ void FakeDevice::queueInput(const std::string& bytes) {
   input_ += bytes;
 }
 
+void FakeDevice::clearRules() {
+  platform::LockGuard hold(lock_);
+  rules_.clear();
+}
+
 void FakeDevice::whenReceived(const std::string& command, const std::string& reply) {
   LockGuard hold(lock_);
   rules_.push_back({command, reply, written_.size()});

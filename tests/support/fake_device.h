@@ -49,6 +49,7 @@ class FakeDevice {
   // Whenever the written bytes (since the last match of this rule) contain
   // `command`, `reply` is queued.
   void whenReceived(const std::string& command, const std::string& reply);
+  void clearRules();
   // Sent over and over whenever nothing else is queued: a board that streams
   // frames. Empty stops it.
   void streamWhenIdle(const std::string& frame);

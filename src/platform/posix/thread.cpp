@@ -118,4 +118,10 @@ void Thread::join() {
   state_->running = false;
 }
 
+bool Thread::terminate() {
+  if (!state_->running) return true;
+  requestStop();
+  return false;
+}
+
 }  // namespace kestrune::platform

@@ -73,4 +73,12 @@ void Thread::join() {
   state_->thread = nullptr;
 }
 
+bool Thread::terminate() {
+  if (state_->thread == nullptr) return true;
+  TerminateThread(state_->thread, 1);
+  CloseHandle(state_->thread);
+  state_->thread = nullptr;
+  return true;
+}
+
 }  // namespace kestrune::platform
