@@ -7,7 +7,6 @@
 #include "config/log.h"
 #include "config/settings.h"
 #include "support/config_dir_test.h"
-#include "support/fake_clock.h"
 #include "support/file_contents.h"
 #include "support/run_threads.h"
 
@@ -49,7 +48,7 @@ void ExpectWholeEntries(const std::string& log) {
 using LogConcurrencyTest = ConfigDirTest;
 
 TEST_F(LogConcurrencyTest, StampedEntriesOfManyThreadsAreNeverSplit) {
-  SetFakeNow({2024, 3, 5, 14, 3, 7});
+  clock_.setLocalTime({2024, 3, 5, 14, 3, 7});
   config::SetSetting(Setting::ScaleAutolog, "Enable");
   config::SetSetting(Setting::PrinterAutolog, "Enable");
   config::SetSetting(Setting::ScaleLogFileName, dir_.File("scale.txt"));

@@ -7,7 +7,6 @@
 
 #include "config/settings.h"
 #include "support/config_dir_test.h"
-#include "support/fake_clock.h"
 #include "support/file_contents.h"
 
 namespace kestrune::test {
@@ -23,7 +22,7 @@ class LogTest : public ConfigDirTest {
  protected:
   void SetUp() override {
     ConfigDirTest::SetUp();
-    SetFakeNow(kNow);
+    clock_.setLocalTime(kNow);
     config::SetSetting(Setting::ScaleLogFileName, dir_.File("scale.log"));
     config::SetSetting(Setting::PrinterLogFileName, dir_.File("printer.txt"));
     EnableLogs("Enable");
@@ -132,9 +131,9 @@ TEST_F(LogTest, EntriesAreAppendedToWhatIsThere) {
 }
 
 TEST_F(LogTest, NewMonthBeginsANewFile) {
-  SetFakeNow({2024, 1, 31, 23, 59, 59});
+  clock_.setLocalTime({2024, 1, 31, 23, 59, 59});
   config::WriteLog(config::LOG_PRINTER_STAMPED, "last");
-  SetFakeNow({2024, 2, 1, 0, 0, 0});
+  clock_.setLocalTime({2024, 2, 1, 0, 0, 0});
   config::WriteLog(config::LOG_PRINTER_STAMPED, "first");
   EXPECT_EQ(ReadBytes(dir_.File("printer2024-01.txt")), "2024-01-31 23:59:59:  last");
   EXPECT_EQ(ReadBytes(dir_.File("printer2024-02.txt")), "2024-02-01 00:00:00:  first");
