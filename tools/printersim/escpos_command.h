@@ -1,0 +1,91 @@
+#pragma once
+// One decoded ESC/POS command of a receipt printer's byte stream. Every
+// command keeps what a receipt renderer needs; unknown bytes are kept as they
+// came, so that nothing the printer received is lost.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kestrune::escpos {
+
+struct Initialize {  // ESC @
+  bool operator==(const Initialize&) const = default;
+};
+
+struct CharacterSize {  // GS ! n: width factor in the high nibble, height in the low
+  uint8_t n = 0;
+  unsigned widthFactor() const { return (n >> 4) + 1u; }
+  unsigned heightFactor() const { return (n & 15u) + 1u; }
+  bool operator==(const CharacterSize&) const = default;
+};
+
+struct Text {  // a run of printable bytes (0x20 and above), in the printer's code page
+  std::string bytes;
+  bool operator==(const Text&) const = default;
+};
+
+struct LineFeed {  // LF
+  bool operator==(const LineFeed&) const = default;
+};
+
+struct CarriageReturn {  // CR
+  bool operator==(const CarriageReturn&) const = default;
+};
+
+enum class CutForm : uint8_t {
+  EscM,              // ESC m
+  Full,              // GS V 0 or GS V 48
+  Partial,           // GS V 1 or GS V 49
+  FullAfterFeed,     // GS V 65 n: feed n, then cut
+  PartialAfterFeed,  // GS V 66 n
+};
+
+struct Cut {
+  CutForm form = CutForm::EscM;
+  uint8_t feed = 0;  // the n of the forms with a feed
+  bool operator==(const Cut&) const = default;
+};
+
+struct DrawerPulse {  // ESC p m t1 t2: pin m, on t1 x 2 ms, off t2 x 2 ms
+  uint8_t pin = 0;
+  uint8_t onTime = 0;
+  uint8_t offTime = 0;
+  bool operator==(const DrawerPulse&) const = default;
+};
+
+struct PaperWidth {  // 1B 4E 0A 00 or 01, the KC printers' paper width
+  unsigned millimetres = 80;
+  bool operator==(const PaperWidth&) const = default;
+};
+
+struct StatusRequest {  // DLE EOT n, answered at once by the printer
+  uint8_t n = 0;
+  bool operator==(const StatusRequest&) const = default;
+};
+
+struct RasterImage {  // GS v 0 m xL xH yL yH, then widthBytes x heightDots bytes
+  uint8_t mode = 0;
+  uint16_t widthBytes = 0;
+  uint16_t heightDots = 0;
+  std::string bits;  // rows top first; bit 7 of a byte is its leftmost dot, 1 prints
+  bool dot(unsigned x, unsigned y) const;
+  bool operator==(const RasterImage&) const = default;
+};
+
+// Bytes this decoder does not interpret: a command known only by its length
+// (ESC a n, GS L nL nH, ...) with all its bytes, any other one up to the byte
+// that made it unknown, or a lone control byte.
+struct Unknown {
+  std::string bytes;
+  bool operator==(const Unknown&) const = default;
+};
+
+using Command = std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut,
+                             DrawerPulse, PaperWidth, StatusRequest, RasterImage, Unknown>;
+
+// The short name of the command's kind: init, size, text, lf, cr, cut, pulse,
+// width, status, raster, unknown.
+std::string_view KindName(const Command& command);
+
+}  // namespace kestrune::escpos

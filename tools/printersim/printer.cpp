@@ -1,0 +1,69 @@
+#include "printersim/printer.h"
+
+#include <variant>
+
+namespace kestrune::printersim {
+namespace {
+
+// The offline status of DLE EOT n, the one real-time status the library asks for.
+constexpr uint8_t kOfflineStatus = 2;
+
+}  // namespace
+
+std::string Printer::receive(std::string_view bytes) {
+  bytes_ += bytes.size();
+  bool recording = received_.size() + bytes.size() <= kMaxRecorded;
+  std::vector<escpos::Command>* into = &decoded_;
+  if (recording) {
+    received_.append(bytes);
+  } else {
+    scratch_.clear();
+    into = &scratch_;
+  }
+  size_t appended = decoder_.feed(bytes, into);
+  // A text joined to the last one is not a new command.
+  size_t from = into->size() - appended;
+  countNew(*into, from);
+  std::string answers;
+  for (size_t i = from; i < into->size(); ++i) {
+    const auto* request = std::get_if<escpos::StatusRequest>(&(*into)[i]);
+    if (request == nullptr || request->n != kOfflineStatus || statusAnswer_.empty()) continue;
+    answers += statusAnswer_;
+    ++answers_;
+  }
+  return answers;
+}
+
+void Printer::countNew(const std::vector<escpos::Command>& commands, size_t from) {
+  for (size_t i = from; i < commands.size(); ++i) {
+    std::string_view kind = escpos::KindName(commands[i]);
+    auto it = counts_.find(kind);
+    if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
+    ++it->second;
+  }
+}
+
+size_t Printer::count(std::string_view kind) const {
+  if (kind == "bytes") return bytes_;
+  if (kind == "answers") return answers_;
+  if (kind == "pending") return decoder_.pending().size();
+  auto it = counts_.find(kind);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void Printer::clear() {
+  received_.clear();
+  decoded_.clear();
+  scratch_.clear();
+  counts_.clear();
+  bytes_ = 0;
+  answers_ = 0;
+}
+
+void Printer::reset() {
+  clear();
+  decoder_.reset();
+  statusAnswer_.assign(1, kStatusReady);
+}
+
+}  // namespace kestrune::printersim

@@ -1,0 +1,157 @@
+#include "printersim/printer_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "printersim/control_commands.h"
+
+namespace kestrune::printersim {
+namespace {
+
+// After a hang-up of the master (which cannot happen while the simulator holds
+// the slave open) the line is looked at again after this pause, not in a spin.
+constexpr int kHangUpPauseMs = 20;
+
+}  // namespace
+
+PrinterSimulator::~PrinterSimulator() {
+  stop();
+}
+
+bool PrinterSimulator::start(std::string* error) {
+  if (thread_.joinable()) return true;
+  pty_ = scalesim::PseudoTerminal::Open(error);
+  if (!pty_) return false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    *error = "pipe failed";
+    pty_.reset();
+    return false;
+  }
+  wakeRead_ = fds[0];
+  wakeWrite_ = fds[1];
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopping_ = false;
+    running_ = true;
+  }
+  thread_ = std::thread(&PrinterSimulator::run, this);
+  return true;
+}
+
+void PrinterSimulator::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopping_ = true;
+  }
+  wake();
+  thread_.join();
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    running_ = false;
+  }
+  synced_.notify_all();
+  close(wakeRead_);
+  close(wakeWrite_);
+  wakeRead_ = wakeWrite_ = -1;
+  pty_.reset();
+}
+
+std::string PrinterSimulator::ptyPath() const {
+  return pty_ ? pty_->slavePath() : std::string();
+}
+
+std::string PrinterSimulator::apply(const std::string& commandLine) {
+  if (WithoutLineEnd(commandLine) == "sync") return sync();
+  std::lock_guard<std::mutex> guard(mutex_);
+  return ApplyControlCommand(printer_, commandLine, &quit_);
+}
+
+bool PrinterSimulator::quitRequested() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return quit_;
+}
+
+// The reader drains the line after it has seen the request. A read of the
+// master that finds nothing first waits for the pseudo-terminal's pending
+// transfer from the slave side, so an empty read means that whatever was
+// written before the request has been read.
+std::string PrinterSimulator::sync() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!running_ || stopping_) return "error not running";
+  uint64_t ticket = ++syncRequested_;
+  lock.unlock();
+  wake();
+  lock.lock();
+  bool done = synced_.wait_for(lock, std::chrono::milliseconds(kSyncTimeoutMs),
+                               [&] { return syncDone_ >= ticket || stopping_; });
+  return done && syncDone_ >= ticket ? "ok" : "error timeout";
+}
+
+void PrinterSimulator::wake() {
+  if (wakeWrite_ < 0) return;
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);  // a full pipe wakes anyway
+}
+
+void PrinterSimulator::run() {
+  bool masterHungUp = false;
+  for (;;) {
+    uint64_t ticket = 0;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (stopping_) break;
+      ticket = syncRequested_;
+    }
+    readInput();
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      syncDone_ = ticket;
+    }
+    synced_.notify_all();
+    // A descriptor of -1 is left out of the poll, hang-up reports included.
+    struct pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+                            {masterHungUp ? -1 : pty_->master(), POLLIN, 0}};
+    if (poll(fds, 2, masterHungUp ? kHangUpPauseMs : -1) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      char drain[64];
+      while (read(wakeRead_, drain, sizeof drain) > 0) {
+      }
+    }
+    masterHungUp = (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN);
+  }
+}
+
+void PrinterSimulator::readInput() {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(pty_->master(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // EAGAIN: all read; EIO while no slave is open
+    std::string answers;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      answers = printer_.receive(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    send(answers);
+  }
+}
+
+// Answers nobody reads fill the line up; what does not fit is lost, as on a
+// real wire.
+void PrinterSimulator::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace kestrune::printersim

@@ -1,0 +1,60 @@
+#pragma once
+// The receipt printer simulator: a Printer behind a pseudo-terminal, driven
+// by its own thread, which reads and decodes every byte written to the line
+// and answers status requests on it.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "printersim/printer.h"
+#include "scalesim/pseudo_terminal.h"
+
+namespace kestrune::printersim {
+
+class PrinterSimulator {
+ public:
+  PrinterSimulator() = default;
+  ~PrinterSimulator();
+  PrinterSimulator(const PrinterSimulator&) = delete;
+  PrinterSimulator& operator=(const PrinterSimulator&) = delete;
+
+  // Opens the pseudo-terminal and starts reading. False with *error on failure.
+  bool start(std::string* error);
+  void stop();
+  // The device path to open as the printer's port.
+  std::string ptyPath() const;
+
+  // One line of the control protocol (control_commands.h), and "sync": its
+  // "ok" comes once every byte written to the line before it has been read
+  // and decoded ("error timeout" after kSyncTimeoutMs).
+  std::string apply(const std::string& commandLine);
+  // True once "quit" was applied.
+  bool quitRequested() const;
+
+  static constexpr int kSyncTimeoutMs = 10000;
+
+ private:
+  void run();
+  void readInput();
+  void send(const std::string& bytes);
+  std::string sync();
+  void wake();
+
+  mutable std::mutex mutex_;  // guards printer_, quit_, the sync counters
+  std::condition_variable synced_;
+  Printer printer_;
+  bool quit_ = false;
+  uint64_t syncRequested_ = 0;
+  uint64_t syncDone_ = 0;
+  bool stopping_ = false;
+  bool running_ = false;
+  std::unique_ptr<scalesim::PseudoTerminal> pty_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::thread thread_;
+};
+
+}  // namespace kestrune::printersim
