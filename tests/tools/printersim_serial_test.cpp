@@ -1,0 +1,88 @@
+// The simulated printer on a serial port opened through the system's serial
+// backend, as the library opens a printer on COMn (Linux: the launcher's
+// KESTRUNE_COMn; Windows under Wine: the prefix's COM link).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/serial_device.h"
+#include "support/printer_client.h"
+
+namespace kestrune {
+namespace {
+
+using platform::kInvalidSerial;
+using platform::Serial;
+using platform::SerialHandle;
+using platform::SerialTimeouts;
+using test::PrinterClient;
+using Lines = std::vector<std::string>;
+
+const std::string kStatusRequest = "\x10\x04\x02";
+
+class PrintersimSerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(printer_.connected()) << "run me with with_printersim.sh";
+    port_ = Serial().open(PrinterClient::PortNumber());
+    ASSERT_NE(port_, kInvalidSerial);
+    // The printer port's read limits: 80 ms between bytes, 50 ms a byte plus 100 ms.
+    SerialTimeouts timeouts{80, 50, 100, 500, 2000};
+    ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));
+    ASSERT_TRUE(printer_.reset());
+    ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
+  }
+  void TearDown() override {
+    if (port_ != kInvalidSerial) Serial().close(port_);
+  }
+
+  void Write(const std::string& bytes) {
+    ASSERT_EQ(Serial().write(port_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+  }
+  // Up to `count` bytes, each read bounded by the port's time-outs.
+  std::string Read(size_t count) {
+    std::string bytes(count, '\0');
+    long n = Serial().read(port_, bytes.data(), count);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+  }
+
+  PrinterClient printer_;
+  SerialHandle port_ = kInvalidSerial;
+};
+
+TEST_F(PrintersimSerialTest, AReceiptArrivesAsWritten) {
+  const std::string receipt = std::string("\x1b@\x1b\x4e\x0a\x01", 6) + "\x1d!\x01" + "   SHOP" +
+                              "\x0a\x0d\x1b@" + "Milk 0.99" + "\x1bm\x0a";
+  Write(receipt);
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(printer_.received(), receipt);
+  EXPECT_EQ(printer_.decoded(), (Lines{"init", "width 58", "size 1", "text \"   SHOP\"", "lf", "cr",
+                                       "init", "text \"Milk 0.99\"", "cut", "lf"}));
+}
+
+TEST_F(PrintersimSerialTest, TheStatusRequestIsAnswered) {
+  Write(kStatusRequest);
+  EXPECT_EQ(Read(1), "\x12");
+  ASSERT_TRUE(printer_.setStatus("36"));
+  Write(kStatusRequest);
+  EXPECT_EQ(Read(3), "\x36") << "one byte, however many are asked for";
+  ASSERT_TRUE(printer_.setStatus("none"));
+  Write(kStatusRequest);
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(Read(1), "") << "the read runs out its time-out";
+  EXPECT_EQ(printer_.count("status"), 3);
+  EXPECT_EQ(printer_.count("answers"), 2);
+}
+
+TEST_F(PrintersimSerialTest, AnImageInSeveralWrites) {
+  std::string image = std::string("\x1dv0\x00\x30\x00\x64\x00", 8) + std::string(4800, '\xff');
+  for (size_t at = 0; at < image.size(); at += 1000) Write(image.substr(at, 1000));
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(printer_.decoded(), Lines{"raster 48x100"});
+  EXPECT_EQ(printer_.count("bytes"), 4808);
+}
+
+}  // namespace
+}  // namespace kestrune
