@@ -29,9 +29,8 @@ bool Payload(const std::string& reply, std::string* payload) {
 }  // namespace
 
 PrinterClient::PrinterClient()
-    : PrinterClient(
-          static_cast<uint16_t>(std::strtoul(Environment("KESTRUNE_PRINTERSIM_CONTROL").c_str(),
-                                             nullptr, 10))) {}
+    : PrinterClient(static_cast<uint16_t>(
+          std::strtoul(Environment("KESTRUNE_PRINTERSIM_CONTROL").c_str(), nullptr, 10))) {}
 
 PrinterClient::PrinterClient(uint16_t port) {
   if (port != 0) socket_.connect(port);

@@ -48,6 +48,11 @@ cleanup() {
     kill -TERM "$simulator_pid" 2>/dev/null || true
     wait "$simulator_pid" 2>/dev/null || true
   fi
+  # Whatever the simulator had to say (a sanitizer's report among it) is shown.
+  if [ -s "$work/err" ]; then
+    echo "printer simulator said:" >&2
+    cat "$work/err" >&2
+  fi
   if [ -n "$wine_link" ]; then
     rm -f "$wine_link"
     [ -z "$old_target" ] || ln -s "$old_target" "$wine_link"
@@ -77,8 +82,7 @@ simulator_pid=$!
 for _ in $(seq 1 200); do
   grep -qx ready "$work/out" && break
   if ! kill -0 "$simulator_pid" 2>/dev/null; then
-    echo "printer simulator failed to start:" >&2
-    cat "$work/err" >&2
+    echo "printer simulator failed to start" >&2
     simulator_pid=""
     exit 1
   fi
