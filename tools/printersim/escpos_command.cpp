@@ -1,5 +1,7 @@
 #include "printersim/escpos_command.h"
 
+#include <cstddef>
+
 namespace kestrune::escpos {
 namespace {
 

@@ -15,6 +15,8 @@ namespace {
 // After a hang-up of the master (which cannot happen while the simulator holds
 // the slave open) the line is looked at again after this pause, not in a spin.
 constexpr int kHangUpPauseMs = 20;
+// Reads of the line between two looks at the stop flag and the wake-up pipe.
+constexpr int kReadsPerPass = 256;
 
 }  // namespace
 
@@ -108,8 +110,7 @@ void PrinterSimulator::run() {
       if (stopping_) break;
       ticket = syncRequested_;
     }
-    readInput();
-    {
+    if (readInput()) {
       std::lock_guard<std::mutex> guard(mutex_);
       syncDone_ = ticket;
     }
@@ -127,12 +128,13 @@ void PrinterSimulator::run() {
   }
 }
 
-void PrinterSimulator::readInput() {
+bool PrinterSimulator::readInput() {
   char buffer[4096];
-  for (;;) {
+  // A writer that never pauses must not keep the thread from stopping.
+  for (int reads = 0; reads < kReadsPerPass; ++reads) {
     ssize_t n = read(pty_->master(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // EAGAIN: all read; EIO while no slave is open
+    if (n <= 0) return true;  // EAGAIN: all read; EIO while no slave is open
     std::string answers;
     {
       std::lock_guard<std::mutex> guard(mutex_);
@@ -140,6 +142,7 @@ void PrinterSimulator::readInput() {
     }
     send(answers);
   }
+  return false;
 }
 
 // Answers nobody reads fill the line up; what does not fit is lost, as on a

@@ -38,7 +38,8 @@ class PrinterSimulator {
 
  private:
   void run();
-  void readInput();
+  // Reads and decodes what the line holds; true once a read found it empty.
+  bool readInput();
   void send(const std::string& bytes);
   std::string sync();
   void wake();
