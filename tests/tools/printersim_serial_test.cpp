@@ -63,10 +63,14 @@ TEST_F(PrintersimSerialTest, AReceiptArrivesAsWritten) {
 }
 
 TEST_F(PrintersimSerialTest, TheStatusRequestIsAnswered) {
+  // After the sync the answer is on its way, so a loaded machine cannot make
+  // it miss the read's short time-out.
   Write(kStatusRequest);
+  ASSERT_TRUE(printer_.sync());
   EXPECT_EQ(Read(1), "\x12");
   ASSERT_TRUE(printer_.setStatus("36"));
   Write(kStatusRequest);
+  ASSERT_TRUE(printer_.sync());
   EXPECT_EQ(Read(3), "\x36") << "one byte, however many are asked for";
   ASSERT_TRUE(printer_.setStatus("none"));
   Write(kStatusRequest);
