@@ -50,17 +50,18 @@ void PrinterSimulator::stop() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stopping_ = true;
+    wake();
   }
-  wake();
   thread_.join();
   {
+    // A control thread may still be in sync(), which wakes under the lock.
     std::lock_guard<std::mutex> guard(mutex_);
     running_ = false;
+    close(wakeRead_);
+    close(wakeWrite_);
+    wakeRead_ = wakeWrite_ = -1;
   }
   synced_.notify_all();
-  close(wakeRead_);
-  close(wakeWrite_);
-  wakeRead_ = wakeWrite_ = -1;
   pty_.reset();
 }
 
@@ -87,9 +88,7 @@ std::string PrinterSimulator::sync() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!running_ || stopping_) return "error not running";
   uint64_t ticket = ++syncRequested_;
-  lock.unlock();
   wake();
-  lock.lock();
   bool done = synced_.wait_for(lock, std::chrono::milliseconds(kSyncTimeoutMs),
                                [&] { return syncDone_ >= ticket || stopping_; });
   return done && syncDone_ >= ticket ? "ok" : "error timeout";

@@ -42,9 +42,11 @@ class PrinterSimulator {
   bool readInput();
   void send(const std::string& bytes);
   std::string sync();
+  // Called with mutex_ held, so that the pipe cannot be closed meanwhile.
   void wake();
 
-  mutable std::mutex mutex_;  // guards printer_, quit_, the sync counters
+  mutable std::mutex
+      mutex_;  // guards printer_, quit_, the sync counters, the wake-up pipe's writing end
   std::condition_variable synced_;
   Printer printer_;
   bool quit_ = false;
