@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/usb_printers.h"
 #include "support/printer_client.h"
 
@@ -179,11 +180,18 @@ TEST_F(PrintersimProgramTest, TheLibrarysUsbListingFindsThePrinter) {
   EXPECT_EQ(devices[0].instanceId, "USB\\VID_0416&PID_7540\\KSIM0001");
   EXPECT_TRUE(devices[0].usable);
 
-  Line usb(devices[0].devicePath);
-  ASSERT_TRUE(usb.isOpen());
-  ASSERT_TRUE(usb.write("USB\n" + kStatusRequest));
-  EXPECT_EQ(usb.read(1, 2000), "\x16");
+  // Opened as the library opens a USB printer node.
+  platform::DeviceOwner usb(platform::OpenPathDevice(devices[0].devicePath.c_str()));
+  ASSERT_NE(usb, nullptr);
+  platform::SerialTimeouts timeouts{80, 50, 2000, 500, 2000};
+  ASSERT_TRUE(usb->methods->setTimeouts(usb.get(), &timeouts));
+  const std::string bytes = "USB\n" + kStatusRequest;
+  ASSERT_EQ(usb->methods->write(usb.get(), bytes.data(), bytes.size()),
+            static_cast<long>(bytes.size()));
   ASSERT_TRUE(printer_.sync());
+  char answer = 0;
+  EXPECT_EQ(usb->methods->read(usb.get(), &answer, 1), 1);
+  EXPECT_EQ(answer, '\x16');
   EXPECT_EQ(printer_.decoded(), (Lines{"text \"USB\"", "lf", "status 2"}));
 }
 

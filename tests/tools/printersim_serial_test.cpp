@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial_device.h"
+#include "platform/device.h"
 #include "support/printer_client.h"
 
 namespace kestrune {
 namespace {
 
-using platform::kInvalidSerial;
-using platform::Serial;
-using platform::SerialHandle;
+using platform::DeviceOwner;
+using platform::OpenSerialDevice;
 using platform::SerialTimeouts;
 using test::PrinterClient;
 using Lines = std::vector<std::string>;
@@ -25,31 +24,29 @@ class PrintersimSerialTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(printer_.connected()) << "run me with with_printersim.sh";
-    port_ = Serial().open(PrinterClient::PortNumber());
-    ASSERT_NE(port_, kInvalidSerial);
+    port_.reset(OpenSerialDevice(PrinterClient::PortNumber()));
+    ASSERT_NE(port_, nullptr);
     // The printer port's read limits: 80 ms between bytes, 50 ms a byte plus 100 ms.
     SerialTimeouts timeouts{80, 50, 100, 500, 2000};
-    ASSERT_TRUE(Serial().setTimeouts(port_, &timeouts));
+    ASSERT_TRUE(port_->methods->setTimeouts(port_.get(), &timeouts));
     ASSERT_TRUE(printer_.reset());
-    ASSERT_TRUE(Serial().purge(port_, platform::kPurgeAll));
-  }
-  void TearDown() override {
-    if (port_ != kInvalidSerial) Serial().close(port_);
+    ASSERT_TRUE(port_->methods->purge(port_.get(), platform::kPurgeAll));
   }
 
   void Write(const std::string& bytes) {
-    ASSERT_EQ(Serial().write(port_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    ASSERT_EQ(port_->methods->write(port_.get(), bytes.data(), bytes.size()),
+              static_cast<long>(bytes.size()));
   }
   // Up to `count` bytes, each read bounded by the port's time-outs.
   std::string Read(size_t count) {
     std::string bytes(count, '\0');
-    long n = Serial().read(port_, bytes.data(), count);
+    long n = port_->methods->read(port_.get(), bytes.data(), count);
     bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return bytes;
   }
 
   PrinterClient printer_;
-  SerialHandle port_ = kInvalidSerial;
+  DeviceOwner port_;
 };
 
 TEST_F(PrintersimSerialTest, AReceiptArrivesAsWritten) {
