@@ -1,4 +1,4 @@
-// The POSIX backend's pure parts: which device a port name opens, how a line
+// The POSIX backend's pure mappings: which device a port name opens, how a line
 // state reads in termios.
 #include <gtest/gtest.h>
 

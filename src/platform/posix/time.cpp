@@ -9,10 +9,10 @@ namespace {
 
 LocalTime SystemLocalNow() {
   time_t now = ::time(nullptr);
-  struct tm parts {};
-  localtime_r(&now, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  struct tm fields {};
+  localtime_r(&now, &fields);
+  return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+          fields.tm_hour,        fields.tm_min,     fields.tm_sec};
 }
 
 void SystemSleepMs(uint32_t ms) {
