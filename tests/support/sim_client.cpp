@@ -7,7 +7,8 @@
 namespace kestrune::test {
 namespace {
 
-constexpr int kReplyTimeoutMs = 5000;
+// Longer than the simulator gives a sync, so that its error comes through.
+constexpr int kReplyTimeoutMs = 10000;
 
 uint16_t ControlPortFromEnvironment() {
   const char* text = std::getenv("KESTRUNE_SIM_CONTROL");
@@ -66,6 +67,9 @@ bool SimClient::waitReceived(const std::string& bytes, unsigned timeoutMs) {
   }
 }
 
+bool SimClient::sync() {
+  return command("sync") == "ok";
+}
 bool SimClient::clear() {
   return command("clear") == "ok";
 }

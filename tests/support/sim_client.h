@@ -27,6 +27,10 @@ class SimClient {
   std::string received();
   // Waits up to timeoutMs until received() holds `bytes`.
   bool waitReceived(const std::string& bytes, unsigned timeoutMs);
+  // Returns when the board has read and handled every byte written to the
+  // line so far and its due answers are on the line; false when it did not.
+  bool sync();
+  // Both sync first: nothing of an earlier call reaches the fresh record.
   bool clear();
   bool reset();
   // The "state" reply: "ok paused=0 weight=00.000 tare=00.000 drawer=0".
