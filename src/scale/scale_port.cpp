@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "serial/serial_line.h"
-#include "serial/serial_timeouts.h"
 
 namespace kestrune::scale {
 namespace {
+
+// A one-byte read gives up after 200 + 100 ms (so a silent board costs one
+// such wait per line); a write gets 500 ms a byte and 2 s more.
+constexpr platform::SerialTimeouts kScaleTimeouts{600, 200, 100, 500, 2000};
 
 constinit serial::SerialLine gLine;
 bool gConfirmed = false;
@@ -47,8 +50,15 @@ const char* NoData() {
 
 }  // namespace
 
+uint32_t ScaleBaudRate(const std::string& text) {
+  if (text == "19200") return 19200;
+  if (text == "38400") return 38400;
+  if (text == "115200") return 115200;
+  return 9600;
+}
+
 int OpenSerialPort(int portNumber, uint32_t baudRate) {
-  return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, serial::kScaleTimeouts) ? 1 : 0;
+  return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, kScaleTimeouts) ? 1 : 0;
 }
 
 void CloseScalePort() {

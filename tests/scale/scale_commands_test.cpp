@@ -2,10 +2,12 @@
 // the simulator: result, tare buffer, bytes the board received, scale log.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "kestrune/kestrune.h"
 #include "sim_raw.h"
+#include "support/run_threads.h"
 
 namespace kestrune::testing {
 namespace {
@@ -153,6 +155,68 @@ TEST_F(BoardTest, TareFailures) {
   UseModel("KA1", "LPT1");
   EXPECT_EQ(scale::SendTare(tare), -1);
   EXPECT_TRUE(Holds(Log(), "send_tare>>>Open ADCom Failed!\r\r\n"));
+}
+
+// The whole record is made of whole exchanges; false with the place of the
+// first one that something else cut into.
+::testing::AssertionResult MadeOfWholeExchanges(const std::string& record,
+                                                const std::vector<std::string>& exchanges,
+                                                std::vector<int>* counts) {
+  counts->assign(exchanges.size(), 0);
+  for (size_t at = 0; at < record.size();) {
+    size_t i = 0;
+    while (i < exchanges.size() && record.compare(at, exchanges[i].size(), exchanges[i]) != 0) ++i;
+    if (i == exchanges.size())
+      return ::testing::AssertionFailure() << "cut into at byte " << at << ": "
+                                           << ::testing::PrintToString(record.substr(at, 48));
+    ++(*counts)[i];
+    at += exchanges[i].size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Two threads on the board at once. send_tare's zero preset tare and its tare
+// command are one exchange to the board: no other thread's PAUSE ... RESUME
+// gets in between, and every call succeeds. Each thread syncs with the board
+// after each call: the round trip lets the other thread in, and send_zero
+// returns as soon as its RESUME is written, which read_standard's purge would
+// drop while still in the line's queue (as a UART drops what it has not sent).
+TEST_F(BoardTest, ConcurrentOperationsKeepEachExchangeWhole) {
+  UseModel("KD1");
+  Board({{"weight", "01.500"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  constexpr int kRounds = 4;
+  std::vector<int> tareResults, otherResults;  // each filled by its own thread
+  test::RunConcurrently({
+      [&] {
+        test::SimClient line;
+        for (int i = 0; i < kRounds; ++i) {
+          char tare[7] = {};
+          tareResults.push_back(scale::SendTare(tare));
+          tareResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+          tareResults.push_back(scale::ClearTare(tare));
+          tareResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+        }
+      },
+      [&] {
+        test::SimClient line;
+        for (int i = 0; i < 2 * kRounds; ++i) {
+          char frame[16];
+          otherResults.push_back(scale::ReadStandard(frame));
+          otherResults.push_back(scale::SendZero());
+          otherResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+        }
+      },
+  });
+  EXPECT_EQ(tareResults, std::vector<int>(4 * kRounds, HS_OK));
+  EXPECT_EQ(otherResults, std::vector<int>(6 * kRounds, HS_OK));
+  ASSERT_TRUE(board_.sync());
+  const std::string tare = "PAUSE\r\n\r\nYTARE00.000\r\nRESUME\r\nPAUSE\r\nTARE\r\nRESUME\r\n";
+  const std::string zero = "PAUSE\r\nZERO\r\nRESUME\r\n";
+  std::vector<int> counts;
+  EXPECT_TRUE(MadeOfWholeExchanges(Received(), {tare, zero}, &counts));
+  EXPECT_EQ(counts, (std::vector<int>{2 * kRounds, 2 * kRounds}));
 }
 
 TEST_F(BoardTest, ClearTareByModel) {

@@ -25,6 +25,7 @@ int Until(uint64_t dueMs, uint64_t nowMs) {
 }
 
 constexpr unsigned kSyncTimeoutMs = 5000;
+constexpr unsigned kSyncRoundMs = 100;
 
 }  // namespace
 
@@ -84,13 +85,25 @@ std::string ScaleSimulator::apply(const std::string& commandLine) {
   return reply;
 }
 
+// A purge of the library's line also drops what the board has not read yet, a
+// marker included, and a line being purged may refuse a write for a moment; so
+// the marker is written again every round until one comes back. Any of them
+// will do: a later one comes out behind the earlier bytes.
 bool ScaleSimulator::sync(unsigned timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!pty_ || !thread_.joinable()) return true;  // not streaming: nothing on the line
-  uint32_t token = ++syncAsked_;
-  if (!pty_->writeAsLibrary(SyncMarker(token))) return false;
-  return synced_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [&] { return static_cast<int32_t>(syncDone_ - token) >= 0; });
+  uint32_t first = syncAsked_ + 1;
+  auto done = [&] { return static_cast<int32_t>(syncDone_ - first) >= 0; };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // A line that has no room at this moment takes the next round's marker.
+    pty_->writeAsLibrary(SyncMarker(++syncAsked_));
+    synced_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(kSyncRoundMs)),
+                       done);
+  }
+  return true;
 }
 
 bool ScaleSimulator::quitRequested() const {

@@ -17,18 +17,18 @@ bool FitsMarkerAt(std::size_t position, char c) {
   return HexValue(c) >= 0;
 }
 
-enum class Match { None, Partial, Whole };
-
-// Whether `text` (which starts with a NUL) begins with a marker.
-Match MatchMarker(std::string_view text, uint32_t* token) {
-  for (std::size_t i = 0; i < text.size() && i < kSyncMarkerSize; ++i)
-    if (!FitsMarkerAt(i, text[i])) return Match::None;
-  if (text.size() < kSyncMarkerSize) return Match::Partial;
-  uint32_t value = 0;
-  for (std::size_t i = 5; i < 13; ++i)
-    value = value * 16 + static_cast<uint32_t>(HexValue(text[i]));
-  *token = value;
-  return Match::Whole;
+// How many leading bytes of `text` (which starts with a NUL) fit a marker;
+// *token is set when all of one is there.
+std::size_t MatchMarker(std::string_view text, uint32_t* token) {
+  std::size_t fit = 0;
+  while (fit < text.size() && fit < kSyncMarkerSize && FitsMarkerAt(fit, text[fit])) ++fit;
+  if (fit == kSyncMarkerSize) {
+    uint32_t value = 0;
+    for (std::size_t i = 5; i < 13; ++i)
+      value = value * 16 + static_cast<uint32_t>(HexValue(text[i]));
+    *token = value;
+  }
+  return fit;
 }
 
 }  // namespace
@@ -53,18 +53,15 @@ std::string SyncMarkerFilter::take(std::string_view bytes, uint32_t* seen) {
     }
     out.append(input, i, nul - i);
     uint32_t token = 0;
-    Match match = MatchMarker(std::string_view(input).substr(nul), &token);
-    if (match == Match::Partial) {
-      held_ = input.substr(nul);
+    std::size_t fit = MatchMarker(std::string_view(input).substr(nul), &token);
+    if (fit == kSyncMarkerSize) {
+      *seen = token;
+    } else if (nul + fit == input.size()) {
+      held_ = input.substr(nul);  // the next read tells
       break;
     }
-    if (match == Match::Whole) {
-      *seen = token;
-      i = nul + kSyncMarkerSize;
-    } else {
-      out.push_back('\0');
-      i = nul + 1;
-    }
+    // A marker is taken out whole; one cut short is dropped as far as it goes.
+    i = nul + fit;
   }
   return out;
 }
