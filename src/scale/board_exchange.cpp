@@ -47,7 +47,7 @@ bool SendCommand(std::string_view command, const CommandLog& log, unsigned waitM
   return IsAcknowledgement(reply);
 }
 
-bool RunExchange(unsigned pauseWaitMs, std::string_view command, const char* pauseLog,
+bool RunExchange(const char* pauseLog, unsigned pauseWaitMs, std::string_view command,
                  const CommandLog& log, unsigned commandWaitMs) {
   PauseBoard(pauseLog, pauseWaitMs);
   return SendCommand(command, log, commandWaitMs);

@@ -39,8 +39,8 @@ void PauseBoard(const char* log, unsigned waitMs);
 // Sends one command, waits waitMs and reads the reply: true when acknowledged.
 bool SendCommand(std::string_view command, const CommandLog& log, unsigned waitMs);
 
-// PauseBoard, then SendCommand.
-bool RunExchange(unsigned pauseWaitMs, std::string_view command, const char* pauseLog,
+// PauseBoard, then SendCommand: the parameters in the order of the wire.
+bool RunExchange(const char* pauseLog, unsigned pauseWaitMs, std::string_view command,
                  const CommandLog& log, unsigned commandWaitMs);
 
 // RESUME, its log line (if any) and waitMs. With `release`, CSScale is given

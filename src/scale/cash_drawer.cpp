@@ -22,7 +22,7 @@ int OpenBoardDrawer() {
     ScaleLog("OpenCashDrawerEx>>>Open ADCom Failed!\r\n");
     return HS_FAIL;
   }
-  bool opened = RunExchange(80, kOpenDrawer, "OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n",
+  bool opened = RunExchange("OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n", 80, kOpenDrawer,
                             {.sent = "OpenCashDrawerEx>>>Send:OPEN\\r\\n\r\n",
                              .readStart = "OpenCashDrawerEx>>>Read Serial Start\r\n",
                              .readEnd = "OpenCashDrawerEx>>>Read Serial End\r\n"},

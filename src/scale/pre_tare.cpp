@@ -45,7 +45,7 @@ int PresetTareExchange(platform::LockGuard& hold, const char* text, char* report
   std::string command = PresetTareCommand(text, &usual);
   const char* note =
       usual ? nullptr : "send_pre_tare>>>The tare value may can not be accepted!\r\n";
-  bool acknowledged = RunExchange(80, command, "send_pre_tare>>>Send:PAUSE\\r\\n\r\n",
+  bool acknowledged = RunExchange("send_pre_tare>>>Send:PAUSE\\r\\n\r\n", 80, command,
                                   {.sent = "send_pre_tare>>>Send:\\r\\nYTARE\r\n",
                                    .note = note,
                                    .readStart = "send_pre_tare>>>ReadSerialLineData_start\r\n",

@@ -13,7 +13,7 @@ namespace kestrune::scale {
 namespace {
 
 int TareExchange(platform::LockGuard& hold, char* tare) {
-  bool acknowledged = RunExchange(80, kTare, "send_tare>>>Send:PAUSE\\r\\n\r\n",
+  bool acknowledged = RunExchange("send_tare>>>Send:PAUSE\\r\\n\r\n", 80, kTare,
                                   {.sent = "send_tare>>>Send:\\r\\nTARE\\r\\n\r\n",
                                    .readStart = "send_tare>>>ReadSerialLineData_start\r\n",
                                    .readEnd = "send_tare>>>ReadSerialLineData_end\r\n"},

@@ -15,7 +15,7 @@ int SendZero() {
     ScaleLog("send_zero>>>Open AD Com Fail!\r\n");
     return -2;
   }
-  bool acknowledged = RunExchange(100, kZero, "send_zero>>>Send:PAUSE\\r\\n\r\n",
+  bool acknowledged = RunExchange("send_zero>>>Send:PAUSE\\r\\n\r\n", 100, kZero,
                                   {.sent = "send_zero>>>Send:ZERO\\r\\n\r\n"}, 80) ||
                       SendCommand(kCalz, {.sent = "send_zero>>>Send:CALZ\\r\\n\r\n"}, 80);
   if (!acknowledged) {

@@ -273,5 +273,134 @@ TEST_F(BoardTest, DrawerRefusals) {
   ExpectReceived("");
 }
 
+// The scale log entries of one call, without their time stamps, in order.
+std::vector<std::string> Messages(const std::string& log) {
+  std::vector<std::string> messages;
+  for (size_t start = 0, end; (end = log.find("\r\r\n", start)) != std::string::npos;
+       start = end + 3) {
+    std::string entry = log.substr(start, end - start);
+    size_t stamp = entry.find(":  ");
+    messages.push_back(stamp == 19 ? entry.substr(22) : entry);
+  }
+  return messages;
+}
+
+struct LoggedCase {
+  const char* name;
+  const char* model;
+  std::vector<std::pair<std::string, std::string>> board;
+  int (*call)();
+  std::vector<std::string> messages;
+};
+
+class ExchangeLog : public BoardTest, public ::testing::WithParamInterface<LoggedCase> {};
+
+// Every step of each exchange, in the order it is logged.
+TEST_P(ExchangeLog, LogsEachStepInOrder) {
+  const LoggedCase& c = GetParam();
+  UseModel(c.model);
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board(c.board);
+  StartRecording();
+  c.call();
+  EXPECT_EQ(Messages(Log()), c.messages);
+}
+
+const std::vector<std::string> kPresetTareSteps = {
+    "send_pre_tare>>>Send:PAUSE\\r\\n",         "send_pre_tare>>>Send:\\r\\nYTARE",
+    "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+    "send_pre_tare>>>Send pre tare success!",   "send_pre_tare>>>Send:RESUME\\r\\n",
+    "send_pre_tare>>>send_pre_tare success!"};
+
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+int TareOf12345() {
+  char tare[7] = "123.45";
+  return scale::SendPreTare(tare);
+}
+int Tare() {
+  char tare[7] = {};
+  return scale::SendTare(tare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchanges, ExchangeLog,
+    ::testing::Values(
+        LoggedCase{"ZeroAcknowledged",
+                   "KC1",
+                   {},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send zero Success!", "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"ZeroByCalz",
+                   "KC1",
+                   {{"ack", "calz"}},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send:CALZ\\r\\n", "send_zero>>>Send zero Success!",
+                    "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"ZeroUnanswered",
+                   "KC1",
+                   {{"ack", "none"}},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send:CALZ\\r\\n", "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{
+            "PresetTareWithThreeIntegerPlaces",
+            "KC1",
+            {},
+            TareOf12345,
+            {"send_pre_tare>>>Send:PAUSE\\r\\n", "send_pre_tare>>>Send:\\r\\nYTARE",
+             "send_pre_tare>>>The tare value may can not be accepted!",
+             "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+             "send_pre_tare>>>Send pre tare success!", "send_pre_tare>>>Send:RESUME\\r\\n",
+             "send_pre_tare>>>send_pre_tare success!"}},
+        LoggedCase{
+            "PresetTareRejected",
+            "KC1",
+            {{"ack", "none"}},
+            TareOf12345,
+            {"send_pre_tare>>>Send:PAUSE\\r\\n", "send_pre_tare>>>Send:\\r\\nYTARE",
+             "send_pre_tare>>>The tare value may can not be accepted!",
+             "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+             "send_pre_tare>>>over loaded or wrong parameter!",
+             "send_pre_tare>>>Send:RESUME\\r\\n"}},
+        LoggedCase{
+            "TareAfterAZeroPresetTare",
+            "KD1",
+            {},
+            Tare,
+            Then(kPresetTareSteps,
+                 {"send_tare>>>Send:PAUSE\\r\\n", "send_tare>>>Send:\\r\\nTARE\\r\\n",
+                  "send_tare>>>ReadSerialLineData_start", "send_tare>>>ReadSerialLineData_end",
+                  "send_tare>>>send:RESUME\\r\\n", "send_tare>>>clear_tare_end success!"})},
+        LoggedCase{"TareUnanswered",
+                   "KA1",
+                   {{"ack", "none"}},
+                   Tare,
+                   {"send_pre_tare>>>This scale model not support pre_tare,will return HS_OK!",
+                    "send_tare>>>Send:PAUSE\\r\\n", "send_tare>>>Send:\\r\\nTARE\\r\\n",
+                    "send_tare>>>ReadSerialLineData_start", "send_tare>>>ReadSerialLineData_end"}},
+        LoggedCase{"DrawerOpened",
+                   "KB1",
+                   {},
+                   scale::OpenCashDrawerEx,
+                   {"OpenCashDrawerEx>>>Send:PAUSE\\r\\n", "OpenCashDrawerEx>>>Send:OPEN\\r\\n",
+                    "OpenCashDrawerEx>>>Read Serial Start", "OpenCashDrawerEx>>>Read Serial End",
+                    "OpenCashDrawerEx>>>Open Cash Drawer Success",
+                    "OpenCashDrawerEx>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"DrawerUnanswered",
+                   "KB1",
+                   {{"ack", "none"}},
+                   scale::OpenCashDrawerEx,
+                   {"OpenCashDrawerEx>>>Send:PAUSE\\r\\n", "OpenCashDrawerEx>>>Send:OPEN\\r\\n",
+                    "OpenCashDrawerEx>>>Read Serial Start", "OpenCashDrawerEx>>>Read Serial End",
+                    "OpenCashDrawerEx>>>Send:RESUME\\r\\n"}}),
+    [](const ::testing::TestParamInfo<LoggedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kestrune::testing

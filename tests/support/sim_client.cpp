@@ -59,7 +59,10 @@ std::string SimClient::received() {
   return start == std::string::npos ? std::string() : DecodeHex(reply.substr(start));
 }
 
+// Bytes written before the call are in the record once the line has drained;
+// the polling after that is for bytes that another thread is still writing.
 bool SimClient::waitReceived(const std::string& bytes, unsigned timeoutMs) {
+  sync();
   for (unsigned waited = 0;; waited += 20) {
     if (received().find(bytes) != std::string::npos) return true;
     if (waited >= timeoutMs) return false;

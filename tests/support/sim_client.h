@@ -25,7 +25,8 @@ class SimClient {
   bool set(const std::string& key, const std::string& value);
   // The bytes received on the line since the last clear, decoded.
   std::string received();
-  // Waits up to timeoutMs until received() holds `bytes`.
+  // Waits up to timeoutMs until received() holds `bytes`; bytes written to the
+  // line before the call are found at once (it syncs first).
   bool waitReceived(const std::string& bytes, unsigned timeoutMs);
   // Returns when the board has read and handled every byte written to the
   // line so far and its due answers are on the line; false when it did not.
