@@ -223,7 +223,7 @@ TEST(ScalesimOptionsTest, TheKindComesBeforeTheWeight) {
 }
 
 // The markers of "sync" come out of the line's bytes wherever a read cuts them,
-// and a marker cut short takes nothing with it but itself.
+// and every other byte passes unchanged, NUL bytes and look-alikes included.
 TEST(ScalesimSyncMarkerTest, MarkersAreTakenOutOfTheStream) {
   const std::string marker = SyncMarker(0x1234abcd);
   ASSERT_EQ(marker.size(), kSyncMarkerSize);
@@ -240,10 +240,10 @@ TEST(ScalesimSyncMarkerTest, MarkersAreTakenOutOfTheStream) {
     std::string bytes;
     std::string kept;  // after a final read of "Z"
   } cases[] = {
-      {std::string("A\0B", 3), "ABZ"},                              // a lone NUL
-      {std::string("\0SYN", 4), "Z"},                               // cut short
-      {std::string("\0SYNC0000000gPAUSE\r\n", 20), "gPAUSE\r\nZ"},  // spoilt at the 'g'
-      {std::string("\0\0SYNC00000001\0", 15), "Z"},
+      {std::string("A\0B", 3), std::string("A\0BZ", 4)},    // a NUL of the library's own
+      {std::string("\0SYN", 4), std::string("\0SYNZ", 5)},  // held, then let through
+      {std::string("\0SYNC0000000g\r\n", 15), std::string("\0SYNC0000000g\r\nZ", 16)},
+      {std::string("\0\0SYNC00000001\0", 15), std::string("\0Z", 2)},
   };
   for (const Case& c : cases) {
     SyncMarkerFilter filter;

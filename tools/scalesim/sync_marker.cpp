@@ -56,12 +56,14 @@ std::string SyncMarkerFilter::take(std::string_view bytes, uint32_t* seen) {
     std::size_t fit = MatchMarker(std::string_view(input).substr(nul), &token);
     if (fit == kSyncMarkerSize) {
       *seen = token;
+      i = nul + fit;
     } else if (nul + fit == input.size()) {
       held_ = input.substr(nul);  // the next read tells
       break;
+    } else {
+      out.push_back('\0');  // a NUL of the library's own
+      i = nul + 1;
     }
-    // A marker is taken out whole; one cut short is dropped as far as it goes.
-    i = nul + fit;
   }
   return out;
 }

@@ -19,10 +19,8 @@ class SyncMarkerFilter {
  public:
   // The bytes of one read without the markers in them. *seen takes the token
   // of the last whole marker found. The start of a marker that a read cut off
-  // is held back until the next read completes it; a marker cut short (a
-  // purge dropped its end, or the line took only part of it) is dropped as far
-  // as it goes, so that it cannot spoil the command behind it. A NUL byte
-  // never reaches the board.
+  // is held back until the next read completes it. Everything else, NUL bytes
+  // included, passes unchanged.
   std::string take(std::string_view bytes, uint32_t* seen);
 
  private:
