@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "serial/serial_line.h"
+#include "serial/serial_timeouts.h"
 
 namespace kestrune::scale {
 namespace {
-
-// A one-byte read gives up after 200 + 100 ms (so a silent board costs one
-// such wait per line); a write gets 500 ms a byte and 2 s more.
-constexpr platform::SerialTimeouts kScaleTimeouts{600, 200, 100, 500, 2000};
 
 constinit serial::SerialLine gLine;
 bool gConfirmed = false;
@@ -58,7 +55,7 @@ uint32_t ScaleBaudRate(const std::string& text) {
 }
 
 int OpenSerialPort(int portNumber, uint32_t baudRate) {
-  return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, kScaleTimeouts) ? 1 : 0;
+  return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, serial::kScaleTimeouts) ? 1 : 0;
 }
 
 void CloseScalePort() {
