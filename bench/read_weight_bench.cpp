@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "config/settings.h"
 #include "base/module_directory.h"
+#include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "scale/scale_api.h"
 #include "scalesim/scale_simulator.h"

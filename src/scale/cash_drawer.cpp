@@ -3,11 +3,10 @@
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
-#include "scale/board_commands.h"
-#include "scale/scale_lock.h"
+#include "scale/board_exchange.h"
 #include "scale/scale_api.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_models.h"
-#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
@@ -23,20 +22,13 @@ int OpenBoardDrawer() {
     ScaleLog("OpenCashDrawerEx>>>Open ADCom Failed!\r\n");
     return HS_FAIL;
   }
-  WriteSerialText(kPause);
-  ScaleLog("OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n");
-  platform::SleepMs(80);
-  PurgeScalePort();
-  WriteSerialText(kOpenDrawer);
-  ScaleLog("OpenCashDrawerEx>>>Send:OPEN\\r\\n\r\n");
-  platform::SleepMs(80);
-  ScaleLog("OpenCashDrawerEx>>>Read Serial Start\r\n");
-  bool opened = IsAcknowledgement(ReadSerialLineData(ScaleReader::Standard));
-  ScaleLog("OpenCashDrawerEx>>>Read Serial End\r\n");
+  bool opened = RunExchange("OpenCashDrawerEx>>>Send:PAUSE\\r\\n\r\n", 80, kOpenDrawer,
+                            {.sent = "OpenCashDrawerEx>>>Send:OPEN\\r\\n\r\n",
+                             .readStart = "OpenCashDrawerEx>>>Read Serial Start\r\n",
+                             .readEnd = "OpenCashDrawerEx>>>Read Serial End\r\n"},
+                            80);
   if (opened) ScaleLog("OpenCashDrawerEx>>>Open Cash Drawer Success\r\n");
-  WriteSerialText(kResume);
-  ScaleLog("OpenCashDrawerEx>>>Send:RESUME\\r\\n\r\n");
-  platform::SleepMs(80);
+  ResumeBoard("OpenCashDrawerEx>>>Send:RESUME\\r\\n\r\n", 80);
   return opened ? HS_OK : HS_FAIL;
 }
 

@@ -1,22 +1,19 @@
 // Opening and probing the scale port, and closing it.
 #include "config/settings.h"
 #include "platform/time.h"
-#include "scale/board_commands.h"
-#include "scale/scale_lock.h"
+#include "scale/board_exchange.h"
 #include "scale/scale_api.h"
-#include "scale/scale_line.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_models.h"
-#include "scale/weight_reading.h"
-#include "serial/port_name.h"
 #include "scale/scale_port.h"
+#include "scale/weight_frame.h"
+#include "serial/port_name.h"
 
 namespace kestrune::scale {
 
 constinit platform::RecursiveLock CSScale;
 
 namespace {
-
-
 
 bool LineBrokeOff(const char* line) {
   return line[4] == '9' && line[5] == '9';
@@ -26,9 +23,7 @@ bool LineBrokeOff(const char* line) {
 // look once more; the next scale operation probes again either way.
 int RecoverWithResume(platform::LockGuard& hold) {
   ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
-  WriteSerialText(kResume);
-  ScaleLog("OpenADCom>>>Send:RESUME\\r\\n\r\n");
-  platform::SleepMs(100);
+  ResumeBoard("OpenADCom>>>Send:RESUME\\r\\n\r\n", 100);
   const char* line = ReadSerialLineData(ScaleReader::Standard);
   if (LineBrokeOff(line)) {
     CloseADCom();
@@ -59,13 +54,6 @@ int Probe(platform::LockGuard& hold) {
 }
 
 }  // namespace
-
-uint32_t ScaleBaudRate(const std::string& text) {
-  if (text == "19200") return 19200;
-  if (text == "38400") return 38400;
-  if (text == "115200") return 115200;
-  return 9600;
-}
 
 int OpenADCom() {
   platform::LockGuard hold(CSScale);

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "kestrune/kestrune.h"
-#include "platform/time.h"
-#include "scale/board_commands.h"
-#include "scale/scale_lock.h"
+#include "scale/board_exchange.h"
 #include "scale/scale_api.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_models.h"
-#include "scale/tare_reply.h"
 #include "scale/weight_frame.h"
-#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
@@ -25,47 +22,40 @@ bool IsTareText(const char* text) {
   return true;
 }
 
-// The board takes two integer places: "1.5000" goes out as " 1.500". Returns
-// false when the point stands elsewhere and the text is sent as it is.
-bool SendPresetTare(const char* text) {
+// The board takes two integer places: "1.5000" goes out as " 1.500". *usual
+// is false when the point stands elsewhere and the text is sent as it is.
+std::string PresetTareCommand(const char* text, bool* usual) {
   std::string command = kPresetTarePrefix;
-  bool usual = text[1] == '.' || text[2] == '.';
+  *usual = text[1] == '.' || text[2] == '.';
   if (text[1] == '.')
     command += ' ' + std::string(text, 5);
   else
     command += std::string(text, 6);
-  command += "\r\n";
-  WriteSerialData(command.data(), command.size());
-  return usual;
+  return command + "\r\n";
 }
 
 int Rejected(platform::LockGuard& hold, const char* message, int result) {
-  if (message != nullptr) ScaleLog(message);
-  WriteSerialText(kResume);
-  hold.release();
-  ScaleLog("send_pre_tare>>>Send:RESUME\\r\\n\r\n");
+  ScaleLog(message);
+  ResumeBoard("send_pre_tare>>>Send:RESUME\\r\\n\r\n", 0, &hold);
   return result;
 }
 
 int PresetTareExchange(platform::LockGuard& hold, const char* text, char* reported) {
-  WriteSerialText(kPause);
-  ScaleLog("send_pre_tare>>>Send:PAUSE\\r\\n\r\n");
-  platform::SleepMs(80);
-  PurgeScalePort();
-  bool usual = SendPresetTare(text);
-  ScaleLog("send_pre_tare>>>Send:\\r\\nYTARE\r\n");
-  if (!usual) ScaleLog("send_pre_tare>>>The tare value may can not be accepted!\r\n");
-  platform::SleepMs(80);
-  ScaleLog("send_pre_tare>>>ReadSerialLineData_start\r\n");
-  const char* reply = ReadSerialLineData(ScaleReader::Standard);
-  ScaleLog("send_pre_tare>>>ReadSerialLineData_end\r\n");
-  if (!IsAcknowledgement(reply))
+  bool usual = true;
+  std::string command = PresetTareCommand(text, &usual);
+  const char* note =
+      usual ? nullptr : "send_pre_tare>>>The tare value may can not be accepted!\r\n";
+  bool acknowledged = RunExchange("send_pre_tare>>>Send:PAUSE\\r\\n\r\n", 80, command,
+                                  {.sent = "send_pre_tare>>>Send:\\r\\nYTARE\r\n",
+                                   .note = note,
+                                   .readStart = "send_pre_tare>>>ReadSerialLineData_start\r\n",
+                                   .readEnd = "send_pre_tare>>>ReadSerialLineData_end\r\n"},
+                                  80);
+  if (!acknowledged)
     return Rejected(hold, "send_pre_tare>>>over loaded or wrong parameter!\r\n", HS_TARE_REJECTED);
   ScaleLog("send_pre_tare>>>Send pre tare success!\r\n");
-  WriteSerialText(kResume);
-  ScaleLog("send_pre_tare>>>Send:RESUME\\r\\n\r\n");
-  platform::SleepMs(80);
-  const char* frame = ReadTareFrame(50);
+  ResumeBoard("send_pre_tare>>>Send:RESUME\\r\\n\r\n", 80);
+  const char* frame = ReadWeightLine(50, ReadPacing::BeforeEachFurtherRead);
   if (frame == nullptr)
     return Rejected(hold, "send_pre_tare>>>Can not read weight data from scale!\r\n", HS_NO_WEIGHT);
   if (reported != nullptr) CopyTareFromLine(frame, reported);
@@ -92,9 +82,7 @@ int SendPreTare(char* tare) {
   // Without a buffer the exchange runs with a zero tare and reports nothing back.
   const char* text = tare != nullptr ? tare : " 0.000";
   if (!IsTareText(text)) {
-    WriteSerialText(kResume);
-    hold.release();
-    ScaleLog("send_pre_tare>>>The tare value characters can not be accepted!\r\n");
+    ResumeBoard("send_pre_tare>>>The tare value characters can not be accepted!\r\n", 0, &hold);
     return HS_BAD_TARE_TEXT;
   }
   return PresetTareExchange(hold, text, tare);

@@ -1,25 +1,17 @@
 // read_standard: the newest weight line, as a WeightFrame judged against the model's range.
-#include <cstring>
 #include <string>
 
+#include "config/log.h"
 #include "kestrune/kestrune.h"
-#include "platform/time.h"
-#include "scale/board_commands.h"
-#include "scale/scale_lock.h"
+#include "scale/board_exchange.h"
 #include "scale/scale_api.h"
+#include "scale/scale_lock.h"
+#include "scale/scale_port.h"
 #include "scale/weight_frame.h"
 #include "scale/weight_judge.h"
-#include "scale/weight_reading.h"
-#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
-
-
-
-char gLastReported[kWeightFrameSize] = {};
-
-constexpr int kMaxLineReads = 42;
 
 void LogFrame(const char* message, const char* frame) {
   if (message != nullptr) ScaleLog(message);
@@ -34,22 +26,8 @@ int Fail(platform::LockGuard& hold, const char* message) {
   return HS_FAIL;
 }
 
-// Skips reply lines until a "W" line; a read that brought no complete line
-// means the board is silent or garbled, which is never a zero weight.
-const char* ReadWeightLine() {
-  const char* line = ReadSerialLineData(ScaleReader::Standard);
-  for (int reads = 1;; ++reads) {
-    if (HasNoDataMark(line)) return nullptr;
-    if (line[0] == 'W') return line;
-    if (reads == kMaxLineReads) return nullptr;
-    line = ReadSerialLineData(ScaleReader::Standard);
-    platform::SleepMs(50);
-  }
-}
-
 int ReportInRange(platform::LockGuard& hold, const char* frame) {
-  bool changed = std::memcmp(frame, gLastReported, kWeightFrameSize) != 0;
-  std::memcpy(gLastReported, frame, kWeightFrameSize);
+  bool changed = ReplaceLastReportedFrame(frame);
   hold.release();
   if (changed && IsStableStatus(frame[0])) LogFrame(nullptr, frame);
   return HS_OK;
@@ -75,7 +53,7 @@ int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
 }
 
 int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
-  const char* line = ReadWeightLine();
+  const char* line = ReadWeightLine(50, ReadPacing::AfterEachFurtherRead);
   if (line == nullptr) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
@@ -85,8 +63,7 @@ int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
 
 int ReadSFrame(platform::LockGuard& hold, char* frame) {
   const char* line = ReadSerialLineData(ScaleReader::SFrames);
-  if (HasNoDataMark(line))
-    return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
+  if (HasNoDataMark(line)) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
   SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');
@@ -110,10 +87,6 @@ int ReadStandard(char* frame) {
   PurgeScalePort();
   if (ModelIs("KG1")) return ReadSFrame(hold, frame);
   return ReadStandardFrame(hold, frame);
-}
-
-void ResetLastReportedFrame() {
-  std::memset(gLastReported, 0, sizeof gLastReported);
 }
 
 }  // namespace kestrune::scale

@@ -13,14 +13,10 @@ int SendPreTare(char* tare);
 int ClearTare(char* tare);
 int OpenCashDrawerEx();
 
-// Back to the state after process attach (port handle kept: it is not closed at detach).
-void ResetScaleState();
-
-}  // namespace kestrune::scale
-
-namespace kestrune::scale {
-
 // Runs OpenADCom unless a board has answered already; the caller holds CSScale.
 bool EnsureScaleOpen();
+
+// Back to the state after process attach (port handle kept: it is not closed at detach).
+void ResetScaleState();
 
 }  // namespace kestrune::scale

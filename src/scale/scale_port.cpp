@@ -47,6 +47,13 @@ const char* NoData() {
 
 }  // namespace
 
+uint32_t ScaleBaudRate(const std::string& text) {
+  if (text == "19200") return 19200;
+  if (text == "38400") return 38400;
+  if (text == "115200") return 115200;
+  return 9600;
+}
+
 int OpenSerialPort(int portNumber, uint32_t baudRate) {
   return gLine.open({portNumber, baudRate, 0, 8, 1, 0}, serial::kScaleTimeouts) ? 1 : 0;
 }

@@ -1,18 +1,17 @@
 #pragma once
-// The scale port: its handle, the confirmed flag, and the line reader. Every
-// function here runs under CSScale.
+// The scale port: the serial line to the AD board, whether a board has
+// answered on it, and the reader of the board's text lines. Every function
+// here runs under CSScale.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kestrune::scale {
 
-enum class ScaleReader {
-  Standard,  // "W" frames and "R" replies
-  SFrames,   // "S" frames of the KG1 board
-};
+// --- The line to the board ------------------------------------------------
 
-constexpr std::size_t kLineBufferSize = 33;
-constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
+// "9600", "19200", "38400" or "115200"; any other text gives 9600.
+uint32_t ScaleBaudRate(const std::string& text);
 
 // Opens the scale line (8N1, no flow control) unless it is open already. 1 or 0.
 int OpenSerialPort(int portNumber, uint32_t baudRate);
@@ -30,11 +29,25 @@ void WriteSerialText(const char* text);
 // Drops everything pending in both directions.
 void PurgeScalePort();
 
-// Reads one line into the line buffer and returns it (valid until the next read).
+// --- The board line reader ------------------------------------------------
+
+enum class ScaleReader {
+  Standard,  // "W" frames and "R" replies
+  SFrames,   // "S" frames of the KG1 board
+};
+
+constexpr std::size_t kLineBufferSize = 33;
+constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
+
+// Reads one line into the line buffer and returns it (valid until the next
+// read). When no complete line comes, the buffer holds the reader's preset
+// weight frame (zero weight), or its broken-line pattern (all nines) when the
+// line stopped part-way, and the no-data mark.
 const char* ReadSerialLineData(ScaleReader reader);
 bool HasNoDataMark(const char* line);
 
-// Tare-status byte ("0" or "T") that the S-frame preset carries.
+// The KG1 tare-status byte ("0" or "T"): the last S frame's tare flag, which
+// the S-frame preset carries so that a silent board keeps its tare state.
 char Kg1TareStatus();
 void SetKg1TareStatus(char status);
 

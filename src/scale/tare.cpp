@@ -3,41 +3,29 @@
 #include <cstring>
 
 #include "kestrune/kestrune.h"
-#include "platform/time.h"
-#include "scale/board_commands.h"
-#include "scale/scale_lock.h"
+#include "scale/board_exchange.h"
 #include "scale/scale_api.h"
+#include "scale/scale_lock.h"
 #include "scale/scale_models.h"
-#include "scale/tare_reply.h"
 #include "scale/weight_frame.h"
-#include "scale/scale_port.h"
 
 namespace kestrune::scale {
 namespace {
 
 int TareExchange(platform::LockGuard& hold, char* tare) {
-  WriteSerialText(kPause);
-  ScaleLog("send_tare>>>Send:PAUSE\\r\\n\r\n");
-  platform::SleepMs(80);
-  PurgeScalePort();
-  WriteSerialText(kTare);
-  ScaleLog("send_tare>>>Send:\\r\\nTARE\\r\\n\r\n");
-  platform::SleepMs(100);
-  ScaleLog("send_tare>>>ReadSerialLineData_start\r\n");
-  const char* reply = ReadSerialLineData(ScaleReader::Standard);
-  ScaleLog("send_tare>>>ReadSerialLineData_end\r\n");
-  if (!IsAcknowledgement(reply)) {
-    WriteSerialText(kResume);
+  bool acknowledged = RunExchange("send_tare>>>Send:PAUSE\\r\\n\r\n", 80, kTare,
+                                  {.sent = "send_tare>>>Send:\\r\\nTARE\\r\\n\r\n",
+                                   .readStart = "send_tare>>>ReadSerialLineData_start\r\n",
+                                   .readEnd = "send_tare>>>ReadSerialLineData_end\r\n"},
+                                  100);
+  if (!acknowledged) {
+    ResumeBoard(nullptr);
     return HS_NO_ACK;
   }
-  WriteSerialText(kResume);
-  ScaleLog("send_tare>>>send:RESUME\\r\\n\r\n");
-  platform::SleepMs(80);
-  const char* frame = ReadTareFrame(0);
+  ResumeBoard("send_tare>>>send:RESUME\\r\\n\r\n", 80);
+  const char* frame = ReadWeightLine(0, ReadPacing::BeforeEachFurtherRead);
   if (frame == nullptr) {
-    WriteSerialText(kResume);
-    hold.release();
-    ScaleLog("send_tare>>>Can not read tare weight!\r\n");
+    ResumeBoard("send_tare>>>Can not read tare weight!\r\n", 0, &hold);
     return HS_NO_WEIGHT;
   }
   CopyTareFromLine(frame, tare);
@@ -47,14 +35,17 @@ int TareExchange(platform::LockGuard& hold, char* tare) {
 
 }  // namespace
 
+// The zero preset tare and the tare command are one operation: CSScale is held
+// across both, so that no other scale call can pause and resume the board
+// between them.
 int SendTare(char* tare) {
+  platform::LockGuard hold(CSScale);
   if (ModelIs("KG1")) return HS_OK;
   // Without a buffer the exchange runs on a scratch copy and reports nothing back.
   char scratch[6];
   char* buffer = tare != nullptr ? tare : scratch;
   std::memcpy(buffer, "00.000", 6);
   SendPreTare(buffer);
-  platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) {
     hold.release();
     ScaleLog("send_tare>>>Open ADCom Failed!\r\n");
@@ -68,6 +59,7 @@ int SetTareByKey(char* tare) {
 }
 
 int ClearTare(char* tare) {
+  platform::LockGuard hold(CSScale);
   if (ModelIs("KG1")) return HS_OK;
   char scratch[6];
   char* buffer = tare != nullptr ? tare : scratch;

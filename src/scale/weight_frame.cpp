@@ -3,6 +3,11 @@
 #include <cstring>
 
 namespace kestrune::scale {
+namespace {
+
+char gLastReported[kWeightFrameSize] = {};
+
+}  // namespace
 
 void BuildFromStandardLine(const char* line, char* frame) {
   frame[0] = line[4];
@@ -31,6 +36,16 @@ void BuildFromSLine(const char* line, char* frame) {
 
 bool IsStableStatus(char status) {
   return status == '1' || status == '3' || status == '5' || status == '7';
+}
+
+bool ReplaceLastReportedFrame(const char* frame) {
+  bool changed = std::memcmp(frame, gLastReported, kWeightFrameSize) != 0;
+  std::memcpy(gLastReported, frame, kWeightFrameSize);
+  return changed;
+}
+
+void ResetLastReportedFrame() {
+  std::memset(gLastReported, 0, sizeof gLastReported);
 }
 
 void CopyTareFromLine(const char* line, char* tare) {

@@ -20,6 +20,13 @@ char SFrameStatusDigit(const char* line);
 // A stable reading (status "1", "3", "5" or "7") is worth logging when it changes.
 bool IsStableStatus(char status);
 
+// The last frame that read_standard reported in range on a standard model:
+// a reading is logged only when it differs. Stores `frame` as the last one and
+// tells whether it differed.
+bool ReplaceLastReportedFrame(const char* frame);
+// Forgets it, as at process attach.
+void ResetLastReportedFrame();
+
 // Copies the tare that a "W" line reports into a 6-byte tare buffer: a tare
 // text with a leading space fills five bytes and leaves the sixth alone.
 void CopyTareFromLine(const char* line, char* tare);

@@ -16,7 +16,7 @@ class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scale::ResetScaleState();  // as after attach: nothing reported yet
-    board_.command("reset");
+    ASSERT_TRUE(board_.reset());
     board_.set("interval", "40");
   }
   void TearDown() override { scale::CloseADCom(); }
@@ -32,16 +32,14 @@ class BoardTest : public ::testing::Test {
   }
   // Forgets what the board received and what was logged so far.
   void StartRecording() {
-    board_.command("clear");
+    ASSERT_TRUE(board_.clear());
     dir_.takeScaleLog();
   }
   std::string Received() { return board_.received(); }
-  // The board may still be reading the last command when the call returns.
+  // The board may still be reading the last command when the call returns:
+  // sync first, then the record is complete.
   void ExpectReceived(const std::string& bytes) {
-    if (bytes.empty())
-      board_.waitReceived("\x01never", 150);
-    else
-      board_.waitReceived(bytes, 1500);
+    ASSERT_TRUE(board_.sync());
     EXPECT_EQ(board_.received(), bytes);
   }
   std::string Log() { return dir_.takeScaleLog(); }

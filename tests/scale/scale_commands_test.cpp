@@ -2,10 +2,12 @@
 // the simulator: result, tare buffer, bytes the board received, scale log.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "kestrune/kestrune.h"
 #include "sim_raw.h"
+#include "support/run_threads.h"
 
 namespace kestrune::testing {
 namespace {
@@ -155,6 +157,68 @@ TEST_F(BoardTest, TareFailures) {
   EXPECT_TRUE(Holds(Log(), "send_tare>>>Open ADCom Failed!\r\r\n"));
 }
 
+// The whole record is made of whole exchanges; false with the place of the
+// first one that something else cut into.
+::testing::AssertionResult MadeOfWholeExchanges(const std::string& record,
+                                                const std::vector<std::string>& exchanges,
+                                                std::vector<int>* counts) {
+  counts->assign(exchanges.size(), 0);
+  for (size_t at = 0; at < record.size();) {
+    size_t i = 0;
+    while (i < exchanges.size() && record.compare(at, exchanges[i].size(), exchanges[i]) != 0) ++i;
+    if (i == exchanges.size())
+      return ::testing::AssertionFailure() << "cut into at byte " << at << ": "
+                                           << ::testing::PrintToString(record.substr(at, 48));
+    ++(*counts)[i];
+    at += exchanges[i].size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Two threads on the board at once. send_tare's zero preset tare and its tare
+// command are one exchange to the board: no other thread's PAUSE ... RESUME
+// gets in between, and every call succeeds. Each thread syncs with the board
+// after each call: the round trip lets the other thread in, and send_zero
+// returns as soon as its RESUME is written, which read_standard's purge would
+// drop while still in the line's queue (as a UART drops what it has not sent).
+TEST_F(BoardTest, ConcurrentOperationsKeepEachExchangeWhole) {
+  UseModel("KD1");
+  Board({{"weight", "01.500"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  StartRecording();
+  constexpr int kRounds = 4;
+  std::vector<int> tareResults, otherResults;  // each filled by its own thread
+  test::RunConcurrently({
+      [&] {
+        test::SimClient line;
+        for (int i = 0; i < kRounds; ++i) {
+          char tare[7] = {};
+          tareResults.push_back(scale::SendTare(tare));
+          tareResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+          tareResults.push_back(scale::ClearTare(tare));
+          tareResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+        }
+      },
+      [&] {
+        test::SimClient line;
+        for (int i = 0; i < 2 * kRounds; ++i) {
+          char frame[16];
+          otherResults.push_back(scale::ReadStandard(frame));
+          otherResults.push_back(scale::SendZero());
+          otherResults.push_back(line.sync() ? HS_OK : HS_FAIL);
+        }
+      },
+  });
+  EXPECT_EQ(tareResults, std::vector<int>(4 * kRounds, HS_OK));
+  EXPECT_EQ(otherResults, std::vector<int>(6 * kRounds, HS_OK));
+  ASSERT_TRUE(board_.sync());
+  const std::string tare = "PAUSE\r\n\r\nYTARE00.000\r\nRESUME\r\nPAUSE\r\nTARE\r\nRESUME\r\n";
+  const std::string zero = "PAUSE\r\nZERO\r\nRESUME\r\n";
+  std::vector<int> counts;
+  EXPECT_TRUE(MadeOfWholeExchanges(Received(), {tare, zero}, &counts));
+  EXPECT_EQ(counts, (std::vector<int>{2 * kRounds, 2 * kRounds}));
+}
+
 TEST_F(BoardTest, ClearTareByModel) {
   UseModel("KD1");
   ASSERT_EQ(scale::OpenADCom(), 1);
@@ -208,6 +272,135 @@ TEST_F(BoardTest, DrawerRefusals) {
   EXPECT_TRUE(Holds(dir_.printerLog(), "OpenCashDrawerEx>>>Unknow devices!\r\r\n"));
   ExpectReceived("");
 }
+
+// The scale log entries of one call, without their time stamps, in order.
+std::vector<std::string> Messages(const std::string& log) {
+  std::vector<std::string> messages;
+  for (size_t start = 0, end; (end = log.find("\r\r\n", start)) != std::string::npos;
+       start = end + 3) {
+    std::string entry = log.substr(start, end - start);
+    size_t stamp = entry.find(":  ");
+    messages.push_back(stamp == 19 ? entry.substr(22) : entry);
+  }
+  return messages;
+}
+
+struct LoggedCase {
+  const char* name;
+  const char* model;
+  std::vector<std::pair<std::string, std::string>> board;
+  int (*call)();
+  std::vector<std::string> messages;
+};
+
+class ExchangeLog : public BoardTest, public ::testing::WithParamInterface<LoggedCase> {};
+
+// Every step of each exchange, in the order it is logged.
+TEST_P(ExchangeLog, LogsEachStepInOrder) {
+  const LoggedCase& c = GetParam();
+  UseModel(c.model);
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  Board(c.board);
+  StartRecording();
+  c.call();
+  EXPECT_EQ(Messages(Log()), c.messages);
+}
+
+const std::vector<std::string> kPresetTareSteps = {
+    "send_pre_tare>>>Send:PAUSE\\r\\n",         "send_pre_tare>>>Send:\\r\\nYTARE",
+    "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+    "send_pre_tare>>>Send pre tare success!",   "send_pre_tare>>>Send:RESUME\\r\\n",
+    "send_pre_tare>>>send_pre_tare success!"};
+
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+int TareOf12345() {
+  char tare[7] = "123.45";
+  return scale::SendPreTare(tare);
+}
+int Tare() {
+  char tare[7] = {};
+  return scale::SendTare(tare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchanges, ExchangeLog,
+    ::testing::Values(
+        LoggedCase{"ZeroAcknowledged",
+                   "KC1",
+                   {},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send zero Success!", "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"ZeroByCalz",
+                   "KC1",
+                   {{"ack", "calz"}},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send:CALZ\\r\\n", "send_zero>>>Send zero Success!",
+                    "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"ZeroUnanswered",
+                   "KC1",
+                   {{"ack", "none"}},
+                   scale::SendZero,
+                   {"send_zero>>>Send:PAUSE\\r\\n", "send_zero>>>Send:ZERO\\r\\n",
+                    "send_zero>>>Send:CALZ\\r\\n", "send_zero>>>Send:RESUME\\r\\n"}},
+        LoggedCase{
+            "PresetTareWithThreeIntegerPlaces",
+            "KC1",
+            {},
+            TareOf12345,
+            {"send_pre_tare>>>Send:PAUSE\\r\\n", "send_pre_tare>>>Send:\\r\\nYTARE",
+             "send_pre_tare>>>The tare value may can not be accepted!",
+             "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+             "send_pre_tare>>>Send pre tare success!", "send_pre_tare>>>Send:RESUME\\r\\n",
+             "send_pre_tare>>>send_pre_tare success!"}},
+        LoggedCase{
+            "PresetTareRejected",
+            "KC1",
+            {{"ack", "none"}},
+            TareOf12345,
+            {"send_pre_tare>>>Send:PAUSE\\r\\n", "send_pre_tare>>>Send:\\r\\nYTARE",
+             "send_pre_tare>>>The tare value may can not be accepted!",
+             "send_pre_tare>>>ReadSerialLineData_start", "send_pre_tare>>>ReadSerialLineData_end",
+             "send_pre_tare>>>over loaded or wrong parameter!",
+             "send_pre_tare>>>Send:RESUME\\r\\n"}},
+        LoggedCase{
+            "TareAfterAZeroPresetTare",
+            "KD1",
+            {},
+            Tare,
+            Then(kPresetTareSteps,
+                 {"send_tare>>>Send:PAUSE\\r\\n", "send_tare>>>Send:\\r\\nTARE\\r\\n",
+                  "send_tare>>>ReadSerialLineData_start", "send_tare>>>ReadSerialLineData_end",
+                  "send_tare>>>send:RESUME\\r\\n", "send_tare>>>clear_tare_end success!"})},
+        LoggedCase{"TareUnanswered",
+                   "KA1",
+                   {{"ack", "none"}},
+                   Tare,
+                   {"send_pre_tare>>>This scale model not support pre_tare,will return HS_OK!",
+                    "send_tare>>>Send:PAUSE\\r\\n", "send_tare>>>Send:\\r\\nTARE\\r\\n",
+                    "send_tare>>>ReadSerialLineData_start", "send_tare>>>ReadSerialLineData_end"}},
+        LoggedCase{"DrawerOpened",
+                   "KB1",
+                   {},
+                   scale::OpenCashDrawerEx,
+                   {"OpenCashDrawerEx>>>Send:PAUSE\\r\\n", "OpenCashDrawerEx>>>Send:OPEN\\r\\n",
+                    "OpenCashDrawerEx>>>Read Serial Start", "OpenCashDrawerEx>>>Read Serial End",
+                    "OpenCashDrawerEx>>>Open Cash Drawer Success",
+                    "OpenCashDrawerEx>>>Send:RESUME\\r\\n"}},
+        LoggedCase{"DrawerUnanswered",
+                   "KB1",
+                   {{"ack", "none"}},
+                   scale::OpenCashDrawerEx,
+                   {"OpenCashDrawerEx>>>Send:PAUSE\\r\\n", "OpenCashDrawerEx>>>Send:OPEN\\r\\n",
+                    "OpenCashDrawerEx>>>Read Serial Start", "OpenCashDrawerEx>>>Read Serial End",
+                    "OpenCashDrawerEx>>>Send:RESUME\\r\\n"}}),
+    [](const ::testing::TestParamInfo<LoggedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrune::testing

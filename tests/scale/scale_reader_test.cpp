@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board_fixture.h"
-#include "serial/port_name.h"
 #include "scale/scale_port.h"
+#include "serial/port_name.h"
 #include "sim_raw.h"
 
 namespace kestrune::testing {

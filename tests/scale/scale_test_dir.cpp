@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "config/settings.h"
 #include "base/module_directory.h"
+#include "config/settings.h"
 #include "scale_configuration.h"
 
 namespace kestrune::testing {

@@ -7,7 +7,8 @@
 namespace kestrune::test {
 namespace {
 
-constexpr int kReplyTimeoutMs = 5000;
+// Longer than the simulator gives a sync, so that its error comes through.
+constexpr int kReplyTimeoutMs = 10000;
 
 uint16_t ControlPortFromEnvironment() {
   const char* text = std::getenv("KESTRUNE_SIM_CONTROL");
@@ -58,7 +59,10 @@ std::string SimClient::received() {
   return start == std::string::npos ? std::string() : DecodeHex(reply.substr(start));
 }
 
+// Bytes written before the call are in the record once the line has drained;
+// the polling after that is for bytes that another thread is still writing.
 bool SimClient::waitReceived(const std::string& bytes, unsigned timeoutMs) {
+  sync();
   for (unsigned waited = 0;; waited += 20) {
     if (received().find(bytes) != std::string::npos) return true;
     if (waited >= timeoutMs) return false;
@@ -66,6 +70,9 @@ bool SimClient::waitReceived(const std::string& bytes, unsigned timeoutMs) {
   }
 }
 
+bool SimClient::sync() {
+  return command("sync") == "ok";
+}
 bool SimClient::clear() {
   return command("clear") == "ok";
 }

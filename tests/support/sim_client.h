@@ -25,8 +25,13 @@ class SimClient {
   bool set(const std::string& key, const std::string& value);
   // The bytes received on the line since the last clear, decoded.
   std::string received();
-  // Waits up to timeoutMs until received() holds `bytes`.
+  // Waits up to timeoutMs until received() holds `bytes`; bytes written to the
+  // line before the call are found at once (it syncs first).
   bool waitReceived(const std::string& bytes, unsigned timeoutMs);
+  // Returns when the board has read and handled every byte written to the
+  // line so far and its due answers are on the line; false when it did not.
+  bool sync();
+  // Both sync first: nothing of an earlier call reaches the fresh record.
   bool clear();
   bool reset();
   // The "state" reply: "ok paused=0 weight=00.000 tare=00.000 drawer=0".

@@ -8,6 +8,7 @@
 #include "scalesim/control_commands.h"
 #include "scalesim/frames.h"
 #include "scalesim/options.h"
+#include "scalesim/sync_marker.h"
 
 namespace kestrune::scalesim {
 namespace {
@@ -219,6 +220,38 @@ TEST(ScalesimOptionsTest, TheKindComesBeforeTheWeight) {
   EXPECT_FALSE(ParseOptions(2, const_cast<char**>(missing), &options, &error));
   const char* badPort[] = {"kestrune-scalesim", "--control", "70000"};
   EXPECT_FALSE(ParseOptions(3, const_cast<char**>(badPort), &options, &error));
+}
+
+// The markers of "sync" come out of the line's bytes wherever a read cuts them,
+// and every other byte passes unchanged, NUL bytes and look-alikes included.
+TEST(ScalesimSyncMarkerTest, MarkersAreTakenOutOfTheStream) {
+  const std::string marker = SyncMarker(0x1234abcd);
+  ASSERT_EQ(marker.size(), kSyncMarkerSize);
+  const std::string stream = "PAUSE\r\n" + marker + "RESUME\r\n" + SyncMarker(7);
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    SyncMarkerFilter filter;
+    uint32_t seen = 0;
+    std::string out = filter.take(std::string_view(stream).substr(0, cut), &seen);
+    out += filter.take(std::string_view(stream).substr(cut), &seen);
+    EXPECT_EQ(out, "PAUSE\r\nRESUME\r\n") << cut;
+    EXPECT_EQ(seen, 7u) << cut;
+  }
+  struct Case {
+    std::string bytes;
+    std::string kept;  // after a final read of "Z"
+  } cases[] = {
+      {std::string("A\0B", 3), std::string("A\0BZ", 4)},    // a NUL of the library's own
+      {std::string("\0SYN", 4), std::string("\0SYNZ", 5)},  // held, then let through
+      {std::string("\0SYNC0000000g\r\n", 15), std::string("\0SYNC0000000g\r\nZ", 16)},
+      {std::string("\0\0SYNC00000001\0", 15), std::string("\0Z", 2)},
+  };
+  for (const Case& c : cases) {
+    SyncMarkerFilter filter;
+    uint32_t seen = 0;
+    std::string out = filter.take(c.bytes, &seen);
+    out += filter.take("Z", &seen);
+    EXPECT_EQ(out, c.kept);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "platform/device.h"
 #include "support/board_line.h"
-#include "support/pause.h"
 #include "support/sim_client.h"
 
 namespace kestrune {
@@ -33,6 +32,7 @@ class ScalesimProgramTest : public ::testing::Test {
     ASSERT_TRUE(board_.set("ack", "all"));
     ASSERT_TRUE(board_.set("delay", "0"));
     ASSERT_TRUE(board_.set("weight", "01.235"));
+    ASSERT_TRUE(board_.set("tare", "00.500"));
     SendLine("RESUME");
     ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   }
@@ -40,11 +40,12 @@ class ScalesimProgramTest : public ::testing::Test {
     if (port_ != nullptr) DeviceCloser()(port_);
   }
 
+  // Returns when the board has handled the line and its answer, if due, is out.
   void SendLine(const std::string& command) {
     std::string bytes = command + "\r\n";
     ASSERT_EQ(port_->methods->write(port_, bytes.data(), bytes.size()),
               static_cast<long>(bytes.size()));
-    ASSERT_TRUE(board_.waitReceived(bytes, 3000));
+    ASSERT_TRUE(board_.sync());
   }
   std::string ReadLine(char start) { return test::ReadBoardLine(port_, start, 400); }
 
@@ -61,8 +62,7 @@ TEST_F(ScalesimProgramTest, StartsWithTheOptionsGiven) {
 }
 
 TEST_F(ScalesimProgramTest, APausedBoardIsQuietUntilResumed) {
-  SendLine("PAUSE");
-  test::PauseMs(120);
+  SendLine("PAUSE");  // frames sent before it are on the line by now, and purged
   ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   char byte;
   EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0);
@@ -72,8 +72,7 @@ TEST_F(ScalesimProgramTest, APausedBoardIsQuietUntilResumed) {
 
 TEST_F(ScalesimProgramTest, CommandsAreAcknowledgedOnTheLine) {
   ASSERT_TRUE(board_.set("ack", "calz"));
-  SendLine("PAUSE");
-  test::PauseMs(120);
+  SendLine("PAUSE");  // frames sent before it are on the line by now, and purged
   ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   SendLine("ZERO");
   char byte;
@@ -86,13 +85,30 @@ TEST_F(ScalesimProgramTest, CommandsAreAcknowledgedOnTheLine) {
 TEST_F(ScalesimProgramTest, ALateAnswerComesAfterItsDelay) {
   ASSERT_TRUE(board_.set("delay", "400"));
   SendLine("PAUSE");
-  test::PauseMs(120);
   ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
   SendLine("OPEN");
   char byte;
   EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0) << "not within 300 ms";
   EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
   EXPECT_EQ(board_.state(), "ok paused=1 weight=01.235 tare=00.500 drawer=1");
+}
+
+// Written and synced at once, many times: the record is whole every time, and
+// the answer of an acknowledged command is on the line already.
+TEST_F(ScalesimProgramTest, SyncWaitsUntilTheLineHasDrained) {
+  SendLine("PAUSE");
+  ASSERT_TRUE(port_->methods->purge(port_, platform::kPurgeAll));
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(board_.clear());
+    std::string bytes = "\r\nYTARE" + std::to_string(10 + i) + ".000\r\n";
+    ASSERT_EQ(port_->methods->write(port_, bytes.data(), bytes.size()),
+              static_cast<long>(bytes.size()));
+    ASSERT_TRUE(board_.sync());
+    ASSERT_EQ(board_.received(), bytes) << i;
+    std::string tare = " tare=" + std::to_string(10 + i) + ".000 ";
+    ASSERT_NE(board_.state().find(tare), std::string::npos) << i;
+    ASSERT_EQ(ReadLine('R'), "RET:OK\r\n") << i;
+  }
 }
 
 TEST_F(ScalesimProgramTest, SeveralControlClientsAreServed) {

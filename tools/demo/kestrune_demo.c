@@ -7,15 +7,24 @@
 
 static const char* ResultName(int result) {
   switch (result) {
-    case HS_OK: return "HS_OK";
-    case HS_FAIL: return "HS_FAIL";
-    case HS_NO_ACK: return "HS_NO_ACK";
-    case HS_UNDERLOAD: return "HS_UNDERLOAD";
-    case HS_OVERLOAD: return "HS_OVERLOAD";
-    case HS_TARE_REJECTED: return "HS_TARE_REJECTED";
-    case HS_BAD_TARE_TEXT: return "HS_BAD_TARE_TEXT";
-    case HS_NO_WEIGHT: return "HS_NO_WEIGHT";
-    default: return "";
+    case HS_OK:
+      return "HS_OK";
+    case HS_FAIL:
+      return "HS_FAIL";
+    case HS_NO_ACK:
+      return "HS_NO_ACK";
+    case HS_UNDERLOAD:
+      return "HS_UNDERLOAD";
+    case HS_OVERLOAD:
+      return "HS_OVERLOAD";
+    case HS_TARE_REJECTED:
+      return "HS_TARE_REJECTED";
+    case HS_BAD_TARE_TEXT:
+      return "HS_BAD_TARE_TEXT";
+    case HS_NO_WEIGHT:
+      return "HS_NO_WEIGHT";
+    default:
+      return "";
   }
 }
 
@@ -29,8 +38,8 @@ int main(int argc, char** argv) {
   const char* step = argc > 1 ? argv[1] : "all";
   if (strcmp(step, "stubs") == 0 || strcmp(step, "all") == 0) {
     printf("ShowProduct %d, ShowProduct_stdcall %d, read_baseinfo %d, SetPrintSpeed %d\n",
-           ShowProduct(0, 0, 0, 0, 0, 0), ShowProduct_stdcall(0, 0, 0, 0, 0, 0),
-           read_baseinfo(0), SetPrintSpeed(3));
+           ShowProduct(0, 0, 0, 0, 0, 0), ShowProduct_stdcall(0, 0, 0, 0, 0, 0), read_baseinfo(0),
+           SetPrintSpeed(3));
   }
   if (strcmp(step, "open") == 0 || strcmp(step, "all") == 0)
     printf("OpenADCom: %d\n", OpenADCom(6, 9600));

@@ -11,6 +11,9 @@
 //   received  -> ok <hex of every byte received since the last clear>
 //   clear  reset  state -> ok paused=<0|1> weight=<..> tare=<..> drawer=<n>
 //   quit
+//
+// "sync" needs the line and is answered by ScaleSimulator::apply, which also
+// syncs before "clear" and "reset".
 #include <string>
 #include <string_view>
 

@@ -39,7 +39,8 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::Open(std::string* error) {
     *error = Reason("pseudo-terminal setup");
   } else if ((slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
     *error = Reason("open slave");
-  } else if (!MakeRaw(slave) || fcntl(master, F_SETFL, O_NONBLOCK) != 0) {
+  } else if (!MakeRaw(slave) || fcntl(master, F_SETFL, O_NONBLOCK) != 0 ||
+             fcntl(slave, F_SETFL, O_NONBLOCK) != 0) {
     *error = Reason("raw mode");
   } else {
     return std::unique_ptr<PseudoTerminal>(new PseudoTerminal(master, slave, name));
@@ -51,6 +52,16 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::Open(std::string* error) {
 
 PseudoTerminal::PseudoTerminal(int master, int slave, std::string slavePath)
     : master_(master), slave_(slave), slavePath_(std::move(slavePath)) {}
+
+bool PseudoTerminal::writeAsLibrary(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    ssize_t n = write(slave_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 PseudoTerminal::~PseudoTerminal() {
   close(slave_);

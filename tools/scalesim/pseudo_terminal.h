@@ -3,6 +3,7 @@
 // the master side, the library opens the slave path like a serial device.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kestrune::scalesim {
 
@@ -17,13 +18,18 @@ class PseudoTerminal {
   // Non-blocking master descriptor.
   int master() const { return master_; }
   const std::string& slavePath() const { return slavePath_; }
+  // Writes bytes into the line as the library does, so that they come out of
+  // the master side behind everything written before them. Never blocks;
+  // false when they did not all fit.
+  bool writeAsLibrary(std::string_view bytes) const;
 
  private:
   PseudoTerminal(int master, int slave, std::string slavePath);
 
   int master_;
-  // Held open for the whole life of the terminal: without an open slave the
-  // master reads EIO and polls as hung up whenever the library closes its port.
+  // Held open (non-blocking) for the whole life of the terminal: without an
+  // open slave the master reads EIO and polls as hung up whenever the library
+  // closes its port.
   int slave_;
   std::string slavePath_;
 };

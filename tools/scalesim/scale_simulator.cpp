@@ -24,6 +24,9 @@ int Until(uint64_t dueMs, uint64_t nowMs) {
   return dueMs <= nowMs ? 0 : static_cast<int>(std::min<uint64_t>(dueMs - nowMs, 60000));
 }
 
+constexpr unsigned kSyncTimeoutMs = 5000;
+constexpr unsigned kSyncRoundMs = 100;
+
 }  // namespace
 
 ScaleSimulator::ScaleSimulator() : board_(static_cast<uint32_t>(NowMs())) {}
@@ -66,6 +69,11 @@ std::string ScaleSimulator::ptyPath() const {
 }
 
 std::string ScaleSimulator::apply(const std::string& commandLine) {
+  std::string_view line = commandLine;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  bool drain = line == "sync" || line == "clear" || line == "reset";
+  if (drain && !sync(kSyncTimeoutMs)) return "error the line did not drain";
+  if (line == "sync") return "ok";
   std::string reply;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -75,6 +83,27 @@ std::string ScaleSimulator::apply(const std::string& commandLine) {
   }
   wake();
   return reply;
+}
+
+// A purge of the library's line also drops what the board has not read yet, a
+// marker included, and a line being purged may refuse a write for a moment; so
+// the marker is written again every round until one comes back. Any of them
+// will do: a later one comes out behind the earlier bytes.
+bool ScaleSimulator::sync(unsigned timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!pty_ || !thread_.joinable()) return true;  // not streaming: nothing on the line
+  uint32_t first = syncAsked_ + 1;
+  auto done = [&] { return static_cast<int32_t>(syncDone_ - first) >= 0; };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // A line that has no room at this moment takes the next round's marker.
+    pty_->writeAsLibrary(SyncMarker(++syncAsked_));
+    synced_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(kSyncRoundMs)),
+                       done);
+  }
+  return true;
 }
 
 bool ScaleSimulator::quitRequested() const {
@@ -126,14 +155,18 @@ void ScaleSimulator::readInput(uint64_t nowMs) {
     ssize_t n = read(pty_->master(), buffer, sizeof buffer);
     if (n <= 0) return;  // EAGAIN, or EIO while no one else has the line open
     std::lock_guard<std::mutex> guard(mutex_);
-    board_.receive(std::string_view(buffer, static_cast<size_t>(n)), nowMs);
+    std::string bytes = markers_.take(std::string_view(buffer, static_cast<size_t>(n)), &syncSeen_);
+    board_.receive(bytes, nowMs);
   }
 }
 
+// A marker read back before the answers were taken is done once they are out.
 void ScaleSimulator::sendDue(uint64_t nowMs) {
   std::string out;
+  uint32_t seen = 0;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    seen = syncSeen_;
     out = board_.takeDueAnswers(nowMs);
     if (nowMs >= nextTickMs_) {
       out += board_.tick();
@@ -141,6 +174,11 @@ void ScaleSimulator::sendDue(uint64_t nowMs) {
     }
   }
   send(out);
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (seen != syncDone_) {
+    syncDone_ = seen;
+    synced_.notify_all();
+  }
 }
 
 // A line nobody reads fills up; what does not fit is lost, as on a real wire.

@@ -2,6 +2,7 @@
 // The scale board simulator: a Board behind a pseudo-terminal, driven by its
 // own thread, which streams frames on every tick and answers commands.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "scalesim/board.h"
 #include "scalesim/pseudo_terminal.h"
+#include "scalesim/sync_marker.h"
 
 namespace kestrune::scalesim {
 
@@ -26,8 +28,15 @@ class ScaleSimulator {
   // The device path to open as the board's serial port.
   std::string ptyPath() const;
 
-  // One line of the control protocol (control_commands.h); the reply.
+  // One line of the control protocol (control_commands.h); the reply. "sync"
+  // is answered here, and "clear" and "reset" sync first, so that the tail of
+  // the library's last call cannot land in the fresh record or board.
   std::string apply(const std::string& commandLine);
+  // Returns once every byte written to the line before the call has been read
+  // and handled by the board, and the answers due by then have been written
+  // out (answers held back by "set delay" are not waited for). False when the
+  // line does not drain within timeoutMs.
+  bool sync(unsigned timeoutMs);
   // True once "quit" was applied.
   bool quitRequested() const;
   // Steady-clock time (microseconds) just after the last bytes went out on
@@ -42,10 +51,15 @@ class ScaleSimulator {
   void send(const std::string& bytes);
   void wake();
 
-  mutable std::mutex mutex_;  // guards board_, nextTickMs_, quit_
+  mutable std::mutex mutex_;  // guards board_, nextTickMs_, quit_ and the sync state
   Board board_;
   uint64_t nextTickMs_ = 0;
   bool quit_ = false;
+  SyncMarkerFilter markers_;
+  uint32_t syncAsked_ = 0;  // token of the last marker written
+  uint32_t syncSeen_ = 0;   // token of the last marker read back
+  uint32_t syncDone_ = 0;   // token whose due answers have gone out
+  std::condition_variable synced_;
   std::unique_ptr<PseudoTerminal> pty_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kestrune::scale {
-
-// Forgets the last WeightFrame reported in range, as at process attach.
-void ResetLastReportedFrame();
-
-}  // namespace kestrune::scale
