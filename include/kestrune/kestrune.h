@@ -38,8 +38,8 @@ extern "C" {
 #endif
 
 /* Declares NAME with the C convention and NAME_stdcall with the standard one. */
-#define KESTRUNE_OP(ret, name, params)                  \
-  KESTRUNE_API ret KESTRUNE_CDECL name params;          \
+#define KESTRUNE_OP(ret, name, params)         \
+  KESTRUNE_API ret KESTRUNE_CDECL name params; \
   KESTRUNE_API ret KESTRUNE_STDCALL name##_stdcall params;
 
 /* Receipt printer */

@@ -46,7 +46,8 @@ std::optional<LogTarget> TargetOf(int kind) {
 
 // One reading of the clock gives both the stamp and the month of the file name.
 void Append(const LogTarget& target, std::string_view message) {
-  if (!SettingIs(target.onSwitch, "Enable")) return;  // before the clock: a log that is off costs nothing
+  if (!SettingIs(target.onSwitch, "Enable"))
+    return;  // before the clock: a log that is off costs nothing
   const platform::LocalTime now = platform::Time().localNow();
   const std::string path = platform::LocalFilePath(LogFileName(GetSetting(target.fileName), now));
   if (path.empty())

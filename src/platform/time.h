@@ -25,6 +25,8 @@ const TimeOps& Time();
 const TimeOps* SetTimeOps(const TimeOps* ops);
 const TimeOps& SystemTime();
 
-inline void SleepMs(uint32_t ms) { Time().sleepMs(ms); }
+inline void SleepMs(uint32_t ms) {
+  Time().sleepMs(ms);
+}
 
 }  // namespace kestrune::platform
