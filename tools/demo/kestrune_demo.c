@@ -1,7 +1,9 @@
-/* A checkout's view of the library: weigh, tare, zero and open the drawer on
- * whatever scale board the configuration names (the simulator in the demo). */
+/* A checkout's view of the library: weigh, tare, zero, print a receipt and open
+ * the drawer on whatever scale board and printer the configuration names (the
+ * simulators in the demo). */
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include "kestrune/kestrune.h"
 
@@ -56,7 +58,26 @@ int main(int argc, char** argv) {
   }
   if (strcmp(step, "zero") == 0 || strcmp(step, "all") == 0)
     printf("send_zero: %s\n", ResultName(send_zero()));
-  if (strcmp(step, "drawer") == 0 || strcmp(step, "all") == 0)
+  if (strcmp(step, "receipt") == 0 || strcmp(step, "all") == 0) {
+    /* Each call only queues; the library's printer thread prints the receipt. */
+    printf("OpenPrinter: %s\n", ResultName(OpenPrinter()));
+    printf("PrintText (large): %s\n", ResultName(PrintText("KESTRUNE MARKET", 45)));
+    printf("PrintText (tall): %s\n", ResultName(PrintText("Receipt 0042", 35)));
+    printf("PrintText: %s\n", ResultName(PrintText("Apples 1.235 kg x 2.40   2.96", 0)));
+    printf("PrintText: %s\n", ResultName(PrintText("Total                    2.96", 0)));
+    printf("BeginPrint: %s\n", ResultName(BeginPrint(0)));
+    printf("CutPaper: %s\n", ResultName(CutPaper(0)));
+    /* A checkout keeps running while its receipt prints; the demo stays a
+     * few seconds for the printer thread, which needs a cycle for the text
+     * and one for the cut (with its second of wait). */
+    struct timespec pause = {3, 0};
+    nanosleep(&pause, NULL);
+  }
+  if (strcmp(step, "drawer") == 0 || strcmp(step, "all") == 0) {
     printf("OpenCashDrawerEx: %s\n", ResultName(OpenCashDrawerEx()));
+    /* On the printer models the pulse is sent by the printer thread. */
+    struct timespec pause = {1, 0};
+    nanosleep(&pause, NULL);
+  }
   return 0;
 }
