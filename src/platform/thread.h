@@ -39,6 +39,10 @@ class Thread {
   // thread running with its stop requested. True when the thread is gone.
   bool terminate();
 
+  // Lets the thread run on without anyone joining it (at process exit, when
+  // it must not be waited for): the system reclaims it when it ends.
+  void detach();
+
   struct State;
 
  private:

@@ -100,7 +100,10 @@ void StopWorker(DetachKind kind) {
   if (worker == nullptr) return;
   if (kind == DetachKind::ExitThreadsGone) return;  // the system has ended it
   worker->thread.requestStop();
-  if (kind == DetachKind::ExitWithThreads) return;  // the process is ending: never wait for a cycle
+  if (kind == DetachKind::ExitWithThreads) {
+    worker->thread.detach();  // the process is ending: never wait for a cycle
+    return;
+  }
   // An unload: the library's code goes away, so the thread must be gone
   // first. The loader holds its lock here, and a thread cannot end without it,
   // so the worker is not joined: it is ended once it is parked in a pause,

@@ -124,4 +124,10 @@ bool Thread::terminate() {
   return false;
 }
 
+void Thread::detach() {
+  if (!state_->running) return;
+  pthread_detach(state_->thread);
+  state_->running = false;
+}
+
 }  // namespace kestrune::platform

@@ -81,4 +81,10 @@ bool Thread::terminate() {
   return true;
 }
 
+void Thread::detach() {
+  if (state_->thread == nullptr) return;
+  CloseHandle(state_->thread);
+  state_->thread = nullptr;
+}
+
 }  // namespace kestrune::platform
