@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -59,7 +60,7 @@ std::string gWorkerThread;
 
 // The library attached once, in a record of this run's own, its directory
 // holding a configuration with the printer on `port` (COM9 is the simulator).
-void UseTerminal(const std::string& model, const std::string& port) {
+void UseTerminal(const std::string& model, const std::string& port, bool statusCheck = false) {
   static bool attached = false;
   if (!attached) {
     setenv("KESTRUNE_INSTANCE", ("printer-bench-" + std::to_string(getpid())).c_str(), 1);
@@ -75,11 +76,15 @@ void UseTerminal(const std::string& model, const std::string& port) {
   Replace(&text, ">USB</PortName>", ">" + port + "</PortName>");
   Replace(&text, ">38400</BaudRate>", ">115200</BaudRate>");
   Replace(&text, ">Disable</Auto0D0A>", ">Enable</Auto0D0A>");
+  // "Enable" here skips the status exchange (as on terminals shared by several processes).
+  if (statusCheck) Replace(&text, ">Enable</PrinterStatus>", ">Disable</PrinterStatus>");
   std::ofstream(dir / "DalvexKestrune.xml", std::ios::binary) << text;
   kestrune::SetModuleDirectoryFromPath((dir / "libkestrune.so").string());
   // OpenPrinter compares with what is loaded now: a changed file reopens the port.
   const auto before = ThreadIds();
-  kestrune::printer::OpenPrinter();
+  // A changed file reopens the port, and a failed reopen starts no worker; the
+  // second call finds the file unchanged and starts it.
+  if (kestrune::printer::OpenPrinter() != HS_OK) kestrune::printer::OpenPrinter();
   if (gWorkerThread.empty())
     for (const auto& id : ThreadIds())
       if (!before.count(id)) gWorkerThread = id;
@@ -149,7 +154,7 @@ double ThreadCpuSeconds(const std::string& id) {
 void BM_IdleWorkerCpu(benchmark::State& state) {
   kestrune::printersim::PrinterSimulator sim;
   if (!StartSimulator(sim, state)) return;
-  UseTerminal("KE1", "COM9");
+  UseTerminal("KC1", "COM9", true);
   const std::string worker = gWorkerThread;
   if (worker.empty()) {
     state.SkipWithError("no worker thread was seen to start");
@@ -163,7 +168,7 @@ void BM_IdleWorkerCpu(benchmark::State& state) {
     const double wall = SecondsSince(start);
     const double cpu = ThreadCpuSeconds(worker) - cpuBefore;
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-    state.counters["cycles"] = static_cast<double>(SimCount(sim, "status") - cyclesBefore);
+    state.counters["status_requests"] = static_cast<double>(SimCount(sim, "status") - cyclesBefore);
   }
   sim.stop();
 }
@@ -205,15 +210,18 @@ BENCHMARK_CAPTURE(BM_SerialThroughput, KE1_unpaced, "KE1")
 
 // BeginPrint to the first text of the receipt at the printer, over 50
 // receipts: the worker picks a task up at its next cycle (199 ms pause, port
-// open, status check).
+// open, status check). Each BeginPrint comes at a random point of the cycle.
 void BM_BeginPrintToFirstByte(benchmark::State& state) {
   kestrune::printersim::PrinterSimulator sim;
   if (!StartSimulator(sim, state)) return;
-  UseTerminal("KE1", "COM9");
+  UseTerminal("KC1", "COM9", true);
   std::vector<double> delays;
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> phaseMs(0, 250);
   for (auto _ : state) {
     sim.apply("clear");
     kestrune::printer::PrintText("TOTAL 12.40", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs(random)));
     const auto begun = Clock::now();
     kestrune::printer::BeginPrint();
     while (SimCount(sim, "text") < 1) std::this_thread::sleep_for(std::chrono::microseconds(100));
