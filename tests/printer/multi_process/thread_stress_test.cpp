@@ -48,10 +48,12 @@ TEST(PrinterThreads, ReceiptsComeOutWholeInTheOrderBeginPrintReturned) {
   std::vector<std::function<void()>> threads;
   for (int thread = 0; thread < kThreads; ++thread)
     threads.push_back([&, thread] {
+      std::string name(1, 't');
+      name += std::to_string(thread);
       for (int receipt = 0; receipt < kReceiptsPerThread; ++receipt) {
         const std::lock_guard<std::mutex> hold(receiptLock);
         for (int line = 0; line < kLinesPerReceipt; ++line) {
-          const LineTag tag{"t" + std::to_string(thread), receipt, line};
+          const LineTag tag{name, receipt, line};
           if (printText(ReceiptLine(tag, 32).c_str(), 0) != HS_OK) ++failures[thread];
           expected.push_back(tag);
         }
