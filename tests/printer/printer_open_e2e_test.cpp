@@ -3,6 +3,7 @@
 // names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,31 @@ TEST_F(OpenTest, TheTwoDigitPortIsOpened) {
   Start(Quiet("KC1", "80mm"));
   ExpectPrints();
   EXPECT_EQ(Printed(), "Milk\x0a");
+}
+
+// A reopen after a configuration change waits for this process's worker to
+// finish the cycle in which it writes: a paced receipt of three blocks (about
+// 2.6 s on a KA1 at 9600 baud) arrives whole, and only then is the port closed
+// and opened again. Closing it under the worker would cut the receipt or write
+// to a closed device.
+TEST_F(OpenTest, AReopenWaitsForTheWorkerThatIsWriting) {
+  LoadConfig(Quiet("KA1", "80mm", "9600"));
+  ASSERT_EQ(printer::OpenPrinter(), HS_OK);
+  const std::string line(2100, 'x');
+  StartRecording();
+  ASSERT_EQ(printer::PrintText(line.c_str(), 10), HS_OK);
+  ASSERT_EQ(printer::BeginPrint(), HS_OK);
+  ASSERT_TRUE(WaitUntil([&] { return printer_.count("bytes") >= 1024; }));
+  WriteConfig(Quiet("KA1", "80mm", "19200"));
+  EXPECT_EQ(printer::OpenPrinter(), HS_OK);
+  // OpenPrinter returned: the worker's writing cycle was over before the reopen.
+  EXPECT_EQ(Printed(), line + "\x0a");
+  const std::vector<std::string> log = Log();
+  const auto end = std::find(log.begin(), log.end(), kEnd);
+  const auto reopen = std::find(log.begin(), log.end(), kClosePort);
+  ASSERT_NE(end, log.end());
+  ASSERT_NE(reopen, log.end());
+  EXPECT_LT(end - log.begin(), reopen - log.begin());
 }
 
 }  // namespace
