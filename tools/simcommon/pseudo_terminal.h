@@ -1,11 +1,11 @@
 #pragma once
-// A pseudo-terminal standing in for the board's serial line: the board owns
+// A pseudo-terminal standing in for a device's serial line: the simulator owns
 // the master side, the library opens the slave path like a serial device.
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 
 class PseudoTerminal {
  public:
@@ -34,4 +34,4 @@ class PseudoTerminal {
   std::string slavePath_;
 };
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon

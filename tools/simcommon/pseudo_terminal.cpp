@@ -1,4 +1,4 @@
-#include "scalesim/pseudo_terminal.h"
+#include "simcommon/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 namespace {
 
 std::string Reason(const char* step) {
@@ -68,4 +68,4 @@ PseudoTerminal::~PseudoTerminal() {
   close(master_);
 }
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon
