@@ -123,21 +123,9 @@ bool PrinterSimulator::readInput() {
       std::lock_guard<std::mutex> guard(mutex_);
       answers = printer_.receive(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    send(answers);
+    pty_->writeAsDevice(answers);
   }
   return false;
-}
-
-// Answers nobody reads fill the line up; what does not fit is lost, as on a
-// real wire.
-void PrinterSimulator::send(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
 }
 
 }  // namespace kestrune::printersim

@@ -41,7 +41,6 @@ class PrinterSimulator {
   void run();
   // Reads and decodes what the line holds; true once a read found it empty.
   bool readInput();
-  void send(const std::string& bytes);
   std::string sync();
 
   // Guards printer_, quit_, the sync counters and the wake-up pipe's opening

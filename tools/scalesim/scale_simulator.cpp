@@ -164,16 +164,9 @@ void ScaleSimulator::sendDue(uint64_t nowMs) {
   }
 }
 
-// A line nobody reads fills up; what does not fit is lost, as on a real wire.
+// Only a whole write counts as sent: the time is that of its last byte.
 void ScaleSimulator::send(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
-  if (sent == 0) return;
+  if (bytes.empty() || pty_->writeAsDevice(bytes) < bytes.size()) return;
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   lastSendMicros_.store(std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
                         std::memory_order_release);

@@ -63,6 +63,17 @@ bool PseudoTerminal::writeAsLibrary(std::string_view bytes) const {
   return true;
 }
 
+size_t PseudoTerminal::writeAsDevice(std::string_view bytes) const {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  return sent;
+}
+
 PseudoTerminal::~PseudoTerminal() {
   close(slave_);
   close(master_);
