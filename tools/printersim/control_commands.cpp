@@ -4,13 +4,14 @@
 #include <iterator>
 
 #include "printersim/escpos_text.h"
-#include "scalesim/frames.h"
+#include "simcommon/control_text.h"
 
 namespace kestrune::printersim {
 namespace {
 
-using scalesim::FromHex;
-using scalesim::ToHex;
+using simcommon::FromHex;
+using simcommon::ToHex;
+using simcommon::WithoutLineEnd;
 
 constexpr std::string_view kKinds[] = {"init",    "size",  "text",    "lf",     "cr",
                                        "cut",     "pulse", "width",   "status", "raster",
@@ -65,11 +66,6 @@ std::string WithHex(const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
-}
 
 std::string ApplyControlCommand(Printer& printer, std::string_view line, bool* quit) {
   line = WithoutLineEnd(line);

@@ -22,7 +22,4 @@ namespace kestrune::printersim {
 // line end. Sets *quit for "quit".
 std::string ApplyControlCommand(Printer& printer, std::string_view line, bool* quit);
 
-// The line without the CR and LF at its end.
-std::string_view WithoutLineEnd(std::string_view line);
-
 }  // namespace kestrune::printersim

@@ -1,6 +1,5 @@
 #include "printersim/options.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace kestrune::printersim {
@@ -31,19 +30,13 @@ const char kUsage[] =
 
 namespace {
 
-template <typename Number>
-bool ParseNumber(std::string_view text, Number* value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size();
-}
+using simcommon::OptionResult;
 
-// A value option; false with *error when its value is malformed or it is unknown.
-bool ApplyOption(std::string_view option, std::string_view value, Options* options,
-                 std::string* error) {
+// One of the printer's own options.
+OptionResult TakeOption(std::string_view option, std::string_view value, Options* options,
+                        std::string* error) {
   if (option == "--status") {
     options->settings.push_back("set status " + std::string(value));
-  } else if (option == "--link") {
-    options->link = value;
   } else if (option == "--usb-root") {
     options->usbRoot = value;
   } else if (option == "--usb-vendor") {
@@ -53,36 +46,24 @@ bool ApplyOption(std::string_view option, std::string_view value, Options* optio
   } else if (option == "--usb-serial") {
     options->usb.serial = value;
   } else if (option == "--usb-lp") {
-    if (ParseNumber(value, &options->usb.lpNumber) && options->usb.lpNumber < 256) return true;
+    if (simcommon::ParseNumber(value, &options->usb.lpNumber) && options->usb.lpNumber < 256) {
+      return OptionResult::kTaken;
+    }
     *error = "bad lp number " + std::string(value);
-    return false;
-  } else if (option == "--control") {
-    if (ParseNumber(value, &options->controlPort)) return true;
-    *error = "bad control port " + std::string(value);
-    return false;
+    return OptionResult::kBadValue;
   } else {
-    *error = "unknown option " + std::string(option);
-    return false;
+    return OptionResult::kUnknown;
   }
-  return true;
+  return OptionResult::kTaken;
 }
 
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options->help = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      *error = "missing value for " + std::string(option);
-      return false;
-    }
-    if (!ApplyOption(option, argv[++i], options, error)) return false;
-  }
-  return true;
+  auto take = [options](std::string_view option, std::string_view value, std::string* error) {
+    return TakeOption(option, value, options, error);
+  };
+  return simcommon::ParseProgramOptions(argc, argv, options, take, error);
 }
 
 }  // namespace kestrune::printersim

@@ -1,6 +1,5 @@
 #include "printersim/printer_simulator.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <chrono>
 
 #include "printersim/control_commands.h"
+#include "simcommon/control_text.h"
 
 namespace kestrune::printersim {
 namespace {
@@ -26,16 +26,12 @@ PrinterSimulator::~PrinterSimulator() {
 
 bool PrinterSimulator::start(std::string* error) {
   if (thread_.joinable()) return true;
-  pty_ = scalesim::PseudoTerminal::Open(error);
+  pty_ = simcommon::PseudoTerminal::Open(error);
   if (!pty_) return false;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    *error = "pipe failed";
+  if (!wake_.open(error)) {
     pty_.reset();
     return false;
   }
-  wakeRead_ = fds[0];
-  wakeWrite_ = fds[1];
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stopping_ = false;
@@ -50,16 +46,14 @@ void PrinterSimulator::stop() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stopping_ = true;
-    wake();
+    wake_.wake();
   }
   thread_.join();
   {
     // A control thread may still be in sync(), which wakes under the lock.
     std::lock_guard<std::mutex> guard(mutex_);
     running_ = false;
-    close(wakeRead_);
-    close(wakeWrite_);
-    wakeRead_ = wakeWrite_ = -1;
+    wake_.close();
   }
   synced_.notify_all();
   pty_.reset();
@@ -70,7 +64,7 @@ std::string PrinterSimulator::ptyPath() const {
 }
 
 std::string PrinterSimulator::apply(const std::string& commandLine) {
-  if (WithoutLineEnd(commandLine) == "sync") return sync();
+  if (simcommon::WithoutLineEnd(commandLine) == "sync") return sync();
   std::lock_guard<std::mutex> guard(mutex_);
   return ApplyControlCommand(printer_, commandLine, &quit_);
 }
@@ -88,16 +82,10 @@ std::string PrinterSimulator::sync() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!running_ || stopping_) return "error not running";
   uint64_t ticket = ++syncRequested_;
-  wake();
+  wake_.wake();
   bool done = synced_.wait_for(lock, std::chrono::milliseconds(kSyncTimeoutMs),
                                [&] { return syncDone_ >= ticket || stopping_; });
   return done && syncDone_ >= ticket ? "ok" : "error timeout";
-}
-
-void PrinterSimulator::wake() {
-  if (wakeWrite_ < 0) return;
-  char byte = 1;
-  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);  // a full pipe wakes anyway
 }
 
 void PrinterSimulator::run() {
@@ -115,14 +103,10 @@ void PrinterSimulator::run() {
     }
     synced_.notify_all();
     // A descriptor of -1 is left out of the poll, hang-up reports included.
-    struct pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+    struct pollfd fds[2] = {{wake_.readEnd(), POLLIN, 0},
                             {masterHungUp ? -1 : pty_->master(), POLLIN, 0}};
     if (poll(fds, 2, masterHungUp ? kHangUpPauseMs : -1) < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) {
-      char drain[64];
-      while (read(wakeRead_, drain, sizeof drain) > 0) {
-      }
-    }
+    if (fds[0].revents & POLLIN) wake_.drain();
     masterHungUp = (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN);
   }
 }
@@ -139,21 +123,9 @@ bool PrinterSimulator::readInput() {
       std::lock_guard<std::mutex> guard(mutex_);
       answers = printer_.receive(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    send(answers);
+    pty_->writeAsDevice(answers);
   }
   return false;
-}
-
-// Answers nobody reads fill the line up; what does not fit is lost, as on a
-// real wire.
-void PrinterSimulator::send(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
 }
 
 }  // namespace kestrune::printersim

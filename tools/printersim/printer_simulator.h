@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "printersim/printer.h"
-#include "scalesim/pseudo_terminal.h"
+#include "simcommon/pseudo_terminal.h"
+#include "simcommon/wake_pipe.h"
 
 namespace kestrune::printersim {
 
@@ -40,13 +41,12 @@ class PrinterSimulator {
   void run();
   // Reads and decodes what the line holds; true once a read found it empty.
   bool readInput();
-  void send(const std::string& bytes);
   std::string sync();
-  // Called with mutex_ held, so that the pipe cannot be closed meanwhile.
-  void wake();
 
-  mutable std::mutex
-      mutex_;  // guards printer_, quit_, the sync counters, the wake-up pipe's writing end
+  // Guards printer_, quit_, the sync counters and the wake-up pipe's opening
+  // and closing: it is woken with the lock held, so that it cannot close
+  // meanwhile.
+  mutable std::mutex mutex_;
   std::condition_variable synced_;
   Printer printer_;
   bool quit_ = false;
@@ -54,9 +54,8 @@ class PrinterSimulator {
   uint64_t syncDone_ = 0;
   bool stopping_ = false;
   bool running_ = false;
-  std::unique_ptr<scalesim::PseudoTerminal> pty_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  std::unique_ptr<simcommon::PseudoTerminal> pty_;
+  simcommon::WakePipe wake_;
   std::thread thread_;
 };
 

@@ -9,6 +9,7 @@
 namespace kestrune::scalesim {
 namespace {
 
+using simcommon::WithoutLineEnd;
 using Setter = std::string (*)(BoardSettings&, std::string_view);
 
 std::string SetChar(char* field, std::string_view value) {
@@ -127,11 +128,6 @@ std::string StateLine(const Board& board) {
   return "ok paused=" + std::string(board.paused() ? "1" : "0") +
          " weight=" + board.currentWeight() + " tare=" + board.settings().tare +
          " drawer=" + std::to_string(board.drawerOpenings());
-}
-
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
 }
 
 }  // namespace

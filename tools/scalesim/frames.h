@@ -1,10 +1,11 @@
 #pragma once
-// The board's weight frames and the hex text the control protocol uses for bytes.
+// The board's weight frames.
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "scalesim/board_settings.h"
+#include "simcommon/control_text.h"
 
 namespace kestrune::scalesim {
 
@@ -16,9 +17,8 @@ std::string WeightFrame(const BoardSettings& settings);
 // reader can take any of it for the start or the end of a line.
 std::string NoiseBytes(std::minstd_rand& random);
 
-// Lower-case hex digits, two per byte, no separators.
-std::string ToHex(std::string_view bytes);
-// Pairs of hex digits, spaces allowed between pairs. False on anything else.
-bool FromHex(std::string_view text, std::string* bytes);
+// The control protocol's hex text, shared with the printer simulator.
+using simcommon::FromHex;
+using simcommon::ToHex;
 
 }  // namespace kestrune::scalesim

@@ -1,7 +1,7 @@
 #include "scalesim/options.h"
 
-#include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace kestrune::scalesim {
 
@@ -28,51 +28,22 @@ const char kUsage[] =
     "Board commands on the line: PAUSE, RESUME, ZERO, CALZ, TARE, YTARE<6 chars>,\n"
     "OPEN, each ending in CR LF; acknowledged with RET:OK CR LF as set by 'set ack'.\n";
 
-namespace {
-
-bool ParsePort(std::string_view text, uint16_t* port) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *port);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
-
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   static constexpr std::pair<std::string_view, std::string_view> kSettings[] = {
       {"--kind", "kind"}, {"--interval", "interval"}, {"--weight", "weight"},
       {"--tare", "tare"}, {"--status", "status"},
   };
   std::vector<std::string> kind;  // the kind goes first: it decides the weight's length
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options->help = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      *error = "missing value for " + std::string(option);
-      return false;
-    }
-    std::string_view value = argv[++i];
-    bool known = false;
+  auto take = [&](std::string_view option, std::string_view value, std::string*) {
     for (const auto& [name, key] : kSettings) {
       if (option != name) continue;
       std::string line = "set " + std::string(key) + " " + std::string(value);
       (key == "kind" ? kind : options->settings).push_back(line);
-      known = true;
+      return simcommon::OptionResult::kTaken;
     }
-    if (option == "--link") {
-      options->link = value;
-    } else if (option == "--control") {
-      if (!ParsePort(value, &options->controlPort)) {
-        *error = "bad control port " + std::string(value);
-        return false;
-      }
-    } else if (!known) {
-      *error = "unknown option " + std::string(option);
-      return false;
-    }
-  }
+    return simcommon::OptionResult::kUnknown;
+  };
+  if (!simcommon::ParseProgramOptions(argc, argv, options, take, error)) return false;
   options->settings.insert(options->settings.begin(), kind.begin(), kind.end());
   return true;
 }

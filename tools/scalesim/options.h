@@ -1,17 +1,13 @@
 #pragma once
 // Command line of kestrune-scalesim.
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "simcommon/program_options.h"
 
 namespace kestrune::scalesim {
 
-struct Options {
-  std::vector<std::string> settings;  // control lines applied before start, in order
-  std::string link;                   // symlink to create to the pseudo-terminal
-  uint16_t controlPort = 0;           // 0: any free port
-  bool help = false;
-};
+// The settings are the board's own options, as control lines; --kind first.
+struct Options : simcommon::ProgramOptions {};
 
 // False with *error on an unknown or incomplete option.
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);

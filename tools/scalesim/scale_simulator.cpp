@@ -1,6 +1,5 @@
 #include "scalesim/scale_simulator.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <chrono>
 
 #include "scalesim/control_commands.h"
+#include "simcommon/control_text.h"
 
 namespace kestrune::scalesim {
 namespace {
@@ -37,16 +37,12 @@ ScaleSimulator::~ScaleSimulator() {
 
 bool ScaleSimulator::start(std::string* error) {
   if (thread_.joinable()) return true;
-  pty_ = PseudoTerminal::Open(error);
+  pty_ = simcommon::PseudoTerminal::Open(error);
   if (!pty_) return false;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    *error = "pipe failed";
+  if (!wake_.open(error)) {
     pty_.reset();
     return false;
   }
-  wakeRead_ = fds[0];
-  wakeWrite_ = fds[1];
   stopping_ = false;
   nextTickMs_ = NowMs();
   thread_ = std::thread(&ScaleSimulator::run, this);
@@ -56,11 +52,9 @@ bool ScaleSimulator::start(std::string* error) {
 void ScaleSimulator::stop() {
   if (!thread_.joinable()) return;
   stopping_ = true;
-  wake();
+  wake_.wake();
   thread_.join();
-  close(wakeRead_);
-  close(wakeWrite_);
-  wakeRead_ = wakeWrite_ = -1;
+  wake_.close();
   pty_.reset();
 }
 
@@ -69,8 +63,7 @@ std::string ScaleSimulator::ptyPath() const {
 }
 
 std::string ScaleSimulator::apply(const std::string& commandLine) {
-  std::string_view line = commandLine;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::string_view line = simcommon::WithoutLineEnd(commandLine);
   bool drain = line == "sync" || line == "clear" || line == "reset";
   if (drain && !sync(kSyncTimeoutMs)) return "error the line did not drain";
   if (line == "sync") return "ok";
@@ -81,7 +74,7 @@ std::string ScaleSimulator::apply(const std::string& commandLine) {
     // A shorter interval takes effect at once, not after the old one ran out.
     nextTickMs_ = std::min(nextTickMs_, NowMs() + board_.settings().intervalMs);
   }
-  wake();
+  wake_.wake();
   return reply;
 }
 
@@ -111,25 +104,15 @@ bool ScaleSimulator::quitRequested() const {
   return quit_;
 }
 
-void ScaleSimulator::wake() {
-  if (wakeWrite_ < 0) return;
-  char byte = 1;
-  [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);  // a full pipe wakes anyway
-}
-
 void ScaleSimulator::run() {
   bool masterHungUp = false;
   while (!stopping_) {
     uint64_t now = NowMs();
     sendDue(now);
-    struct pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+    struct pollfd fds[2] = {{wake_.readEnd(), POLLIN, 0},
                             {pty_->master(), static_cast<short>(masterHungUp ? 0 : POLLIN), 0}};
     if (poll(fds, 2, waitMs(now)) < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) {
-      char drain[64];
-      while (read(wakeRead_, drain, sizeof drain) > 0) {
-      }
-    }
+    if (fds[0].revents & POLLIN) wake_.drain();
     if (fds[1].revents & POLLIN) {
       readInput(NowMs());
     } else if (fds[1].revents & (POLLHUP | POLLERR)) {
@@ -181,16 +164,9 @@ void ScaleSimulator::sendDue(uint64_t nowMs) {
   }
 }
 
-// A line nobody reads fills up; what does not fit is lost, as on a real wire.
+// Only a whole write counts as sent: the time is that of its last byte.
 void ScaleSimulator::send(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(pty_->master(), bytes.data() + sent, bytes.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
-  if (sent == 0) return;
+  if (bytes.empty() || pty_->writeAsDevice(bytes) < bytes.size()) return;
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   lastSendMicros_.store(std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
                         std::memory_order_release);

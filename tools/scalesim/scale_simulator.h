@@ -10,8 +10,9 @@
 #include <thread>
 
 #include "scalesim/board.h"
-#include "scalesim/pseudo_terminal.h"
 #include "scalesim/sync_marker.h"
+#include "simcommon/pseudo_terminal.h"
+#include "simcommon/wake_pipe.h"
 
 namespace kestrune::scalesim {
 
@@ -49,7 +50,6 @@ class ScaleSimulator {
   void readInput(uint64_t nowMs);
   void sendDue(uint64_t nowMs);
   void send(const std::string& bytes);
-  void wake();
 
   mutable std::mutex mutex_;  // guards board_, nextTickMs_, quit_ and the sync state
   Board board_;
@@ -60,9 +60,8 @@ class ScaleSimulator {
   uint32_t syncSeen_ = 0;   // token of the last marker read back
   uint32_t syncDone_ = 0;   // token whose due answers have gone out
   std::condition_variable synced_;
-  std::unique_ptr<PseudoTerminal> pty_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  std::unique_ptr<simcommon::PseudoTerminal> pty_;
+  simcommon::WakePipe wake_;
   std::atomic<bool> stopping_{false};
   std::atomic<uint64_t> lastSendMicros_{0};
   std::thread thread_;

@@ -1,4 +1,4 @@
-#include "scalesim/control_server.h"
+#include "simcommon/control_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 namespace {
 
 constexpr size_t kMaxLine = 1 << 16;
@@ -121,4 +121,4 @@ void ControlServer::run() {
   for (const auto& [fd, pending] : clients) close(fd);
 }
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon

@@ -3,7 +3,7 @@
 // still points to it.
 #include <string>
 
-namespace kestrune::printersim {
+namespace kestrune::simcommon {
 
 class DeviceLink {
  public:
@@ -21,4 +21,4 @@ class DeviceLink {
   bool created_ = false;
 };
 
-}  // namespace kestrune::printersim
+}  // namespace kestrune::simcommon

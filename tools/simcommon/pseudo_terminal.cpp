@@ -1,4 +1,4 @@
-#include "scalesim/pseudo_terminal.h"
+#include "simcommon/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 namespace {
 
 std::string Reason(const char* step) {
@@ -63,9 +63,20 @@ bool PseudoTerminal::writeAsLibrary(std::string_view bytes) const {
   return true;
 }
 
+size_t PseudoTerminal::writeAsDevice(std::string_view bytes) const {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  return sent;
+}
+
 PseudoTerminal::~PseudoTerminal() {
   close(slave_);
   close(master_);
 }
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon

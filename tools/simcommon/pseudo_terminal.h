@@ -1,11 +1,12 @@
 #pragma once
-// A pseudo-terminal standing in for the board's serial line: the board owns
+// A pseudo-terminal standing in for a device's serial line: the simulator owns
 // the master side, the library opens the slave path like a serial device.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 
 class PseudoTerminal {
  public:
@@ -22,6 +23,10 @@ class PseudoTerminal {
   // the master side behind everything written before them. Never blocks;
   // false when they did not all fit.
   bool writeAsLibrary(std::string_view bytes) const;
+  // Writes bytes into the line as the device does, from the master side. A
+  // line nobody reads fills up; what does not fit is lost, as on a real wire.
+  // The number of bytes written.
+  size_t writeAsDevice(std::string_view bytes) const;
 
  private:
   PseudoTerminal(int master, int slave, std::string slavePath);
@@ -34,4 +39,4 @@ class PseudoTerminal {
   std::string slavePath_;
 };
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace kestrune::scalesim {
+namespace kestrune::simcommon {
 
 class ControlServer {
  public:
@@ -39,4 +39,4 @@ class ControlServer {
   std::thread thread_;
 };
 
-}  // namespace kestrune::scalesim
+}  // namespace kestrune::simcommon

@@ -1,11 +1,11 @@
-#include "printersim/device_link.h"
+#include "simcommon/device_link.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace kestrune::printersim {
+namespace kestrune::simcommon {
 
 DeviceLink::DeviceLink(std::string path, std::string target)
     : path_(std::move(path)), target_(std::move(target)) {}
@@ -28,4 +28,4 @@ bool DeviceLink::create(std::string* error) {
   return false;
 }
 
-}  // namespace kestrune::printersim
+}  // namespace kestrune::simcommon
