@@ -6,6 +6,10 @@
 
 namespace kestrune::test {
 
+// Whether unloading runs the library's detach at once: FreeLibrary does; the
+// shared object is linked nodelete, so dlclose leaves it loaded until exit.
+bool UnloadRunsDetach();
+
 class LoadedLibrary {
  public:
   explicit LoadedLibrary(const std::string& path);

@@ -22,4 +22,8 @@ void LoadedLibrary::unload() {
   handle_ = nullptr;
 }
 
+bool UnloadRunsDetach() {
+  return false;
+}
+
 }  // namespace kestrune::test

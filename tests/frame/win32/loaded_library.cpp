@@ -19,4 +19,8 @@ void LoadedLibrary::unload() {
   handle_ = nullptr;
 }
 
+bool UnloadRunsDetach() {
+  return true;
+}
+
 }  // namespace kestrune::test

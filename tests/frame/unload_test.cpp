@@ -1,11 +1,13 @@
-// dlclose does not unload the shared object (it is linked nodelete): the
-// process stays counted until it ends, and its exit still uncounts it.
+// Unloading the library: FreeLibrary runs detach at once and uncounts the
+// process; dlclose leaves the shared object loaded (it is linked nodelete), so
+// the process stays counted until it ends. Its exit uncounts it either way.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "harness/child_process.h"
 #include "harness/library_copy.h"
+#include "harness/loaded_library.h"
 #include "harness/process_environment.h"
 #include "harness/shared_record_view.h"
 #include "harness/test_instance.h"
@@ -13,7 +15,7 @@
 namespace kestrune::test {
 namespace {
 
-TEST(Unload, DlcloseKeepsTheProcessCountedUntilItEnds) {
+TEST(Unload, TheProcessIsUncountedWhenDetachRuns) {
   const FreshInstance instance;
   const LibraryCopy copy(CopyConfiguration::Quiet);
   ASSERT_TRUE(copy.ready()) << "KESTRUNE_TEST_LIBRARY names no library to copy";
@@ -25,7 +27,7 @@ TEST(Unload, DlcloseKeepsTheProcessCountedUntilItEnds) {
   EXPECT_EQ(record.attachCount(), 1u);
   ASSERT_TRUE(holder.sendLine("unload"));
   ASSERT_EQ(holder.readLine(), "unloaded");
-  EXPECT_EQ(record.attachCount(), 1u);
+  EXPECT_EQ(record.attachCount(), UnloadRunsDetach() ? 0u : 1u);
   ASSERT_TRUE(holder.sendLine("exit"));
   EXPECT_EQ(holder.waitForExit(), 0);
   EXPECT_EQ(record.attachCount(), 0u);
