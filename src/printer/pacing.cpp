@@ -30,6 +30,10 @@ constexpr RateFactors kKc1Wide{0.0f, 1.388f, 0.32f, 0.078f};
 
 }  // namespace
 
+bool PacedPrinter(std::string_view model, std::string_view paperWidth) {
+  return model == "KA1" || (model == "KC1" && (paperWidth == "58mm" || paperWidth == "80mm"));
+}
+
 float PacingFactor(std::string_view model, std::string_view paperWidth, uint32_t baudRate) {
   if (model == "KA1") return ForRate(kKa1, baudRate);
   if (model != "KC1") return 0.0f;

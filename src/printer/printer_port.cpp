@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "base/shared_record.h"
 #include "config/settings.h"
 #include "platform/time.h"
 #include "platform/usb_printers.h"
@@ -85,19 +84,15 @@ int CCommunications::PlainWrite(platform::Device* device, const void* data, std:
 
 int CCommunications::WriteComPaced(const void* data, std::size_t length) {
   if (m_hCom == nullptr) return 0;
-  if (m_bFlowControl == 1) return PlainWrite(m_hCom, data, length);
+  if (m_bFlowControl == 1 || !PacedPrinter(m_strModel, m_strPaperWidth))
+    return PlainWrite(m_hCom, data, length);
   const float factor = PacingFactor(m_strModel, m_strPaperWidth, m_nBaudRate);
-  const bool paced =
-      (std::strcmp(m_strModel, "KA1") == 0) ||
-      (std::strcmp(m_strModel, "KC1") == 0 &&
-       (std::strcmp(m_strPaperWidth, "58mm") == 0 || std::strcmp(m_strPaperWidth, "80mm") == 0));
-  if (!paced) return PlainWrite(m_hCom, data, length);
   const char* bytes = static_cast<const char*>(data);
   const std::size_t blocks = length / kPacingBlockSize;
   for (std::size_t i = 0; i < blocks; ++i) {
-    PlainWrite(m_hCom, bytes + i * kPacingBlockSize,
-               kPacingBlockSize);  // a lost block is not fatal
-    if (factor != 0.0f) platform::SleepMs(PacingWaitMs(factor, kPacingBlockSize));
+    // A block whose attempts all fail is dropped; the rest still goes out.
+    PlainWrite(m_hCom, bytes + i * kPacingBlockSize, kPacingBlockSize);
+    Pace(factor, kPacingBlockSize);
   }
   const std::size_t remainder = length % kPacingBlockSize;
   if (!PlainWrite(m_hCom, bytes + blocks * kPacingBlockSize, remainder)) return 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +145,18 @@ void FdClose(Device* base) {
   if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
   if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
   delete device;
+}
+
+bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
+  const FdDevice& device = *AsFd(base);
+  const bool input = (flags & kPurgeRxClear) != 0;
+  const bool output = (flags & kPurgeTxClear) != 0;
+  if (!input && !output) return true;
+  if (::tcflush(device.fd, input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH)) == 0)
+    return true;
+  if (terminalOptional && (errno == ENOTTY || errno == EINVAL)) return true;
+  RecordOsError("tcflush", device.path.c_str());
+  return false;
 }
 
 }  // namespace kestrune::platform

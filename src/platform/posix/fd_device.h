@@ -37,6 +37,11 @@ long FdRead(Device* device, void* buffer, size_t length);
 // Bytes written (fewer than length when the write time-out ran out), or -1
 // when the device failed.
 long FdWrite(Device* device, const void* data, size_t length);
+// Drops the queues the clear flags of `flags` name (tcflush); a purge without
+// clear flags has nothing to do. False, with the error recorded, when the
+// kernel refuses, except that a node that is no terminal (`terminalOptional`)
+// simply has no queues of its own.
+bool FdPurge(Device* device, unsigned flags, bool terminalOptional);
 // Gives back the exclusive mode if it was taken, closes, frees.
 void FdClose(Device* device);
 

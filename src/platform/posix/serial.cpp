@@ -116,16 +116,8 @@ bool SetQueueSizes(Device*, uint32_t, uint32_t) {
 
 // Reads and writes never stay pending here, so the abort flags have nothing to
 // abort; the clear flags drop the kernel's queues.
-bool Purge(Device* base, unsigned flags) {
-  const FdDevice& device = *AsFd(base);
-  bool input = (flags & kPurgeRxClear) != 0;
-  bool output = (flags & kPurgeTxClear) != 0;
-  if (!input && !output) return true;
-  if (::tcflush(device.fd, input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH)) == 0) {
-    return true;
-  }
-  RecordOsError("tcflush", device.path.c_str());
-  return false;
+bool Purge(Device* device, unsigned flags) {
+  return FdPurge(device, flags, false);
 }
 
 constexpr DeviceMethods kSerialMethods{GetLineState,  SetLineState,  RaiseRts, SetQueueSizes,

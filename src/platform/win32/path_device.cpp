@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/lineless_device.h"
 #include "platform/serial_timeouts.h"
 #include "platform/trace.h"
 
@@ -24,19 +25,6 @@ struct PathDevice : Device {
 
 PathDevice* AsPath(Device* device) {
   return static_cast<PathDevice*>(device);
-}
-
-bool NoLineState(Device*, LineState*) {
-  return false;
-}
-bool NoSetLineState(Device*, const LineState*) {
-  return false;
-}
-bool NoRts(Device*) {
-  return false;
-}
-bool NoQueueSizes(Device*, uint32_t, uint32_t) {
-  return false;
 }
 
 bool GetTimeouts(Device* device, SerialTimeouts* timeouts) {
