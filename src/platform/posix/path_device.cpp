@@ -1,6 +1,8 @@
 // Device nodes opened by path (a USB printer's /dev/usb/lp*): the same
 // non-blocking descriptor and poll() waits as a serial port, without a line.
 
+#include <cerrno>
+
 #include "platform/device.h"
 #include "platform/lineless_device.h"
 #include "platform/posix/fd_device.h"
