@@ -175,7 +175,10 @@ uint8_t PrinterStopBits(const char* text) {
 
 int OpenCommPort() {
   const PrinterSlots slots = ReadPrinterSlots();
-  config::SetSetting(config::Setting::Model, slots.text[kSlotModel]);
+  // The worker opens the port every cycle: publish a new snapshot only when
+  // another process's OpenPrinter changed the model.
+  if (!config::SettingIs(config::Setting::Model, slots.text[kSlotModel].c_str()))
+    config::SetSetting(config::Setting::Model, slots.text[kSlotModel]);
   g_PrinterPort.SetModel(slots.text[kSlotModel].c_str(), slots.text[kSlotPaperWidth].c_str());
   const std::string& port = slots.text[kSlotPortName];
   if (port == "USB") return g_PrinterPort.OpenUsb() != nullptr ? 1 : 0;
