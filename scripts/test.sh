@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux library and the 32-bit Windows DLL,
 # and runs every test: Linux natively (plain, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then with ThreadSanitizer) and Windows under Wine.
+# UndefinedBehaviorSanitizer, then with ThreadSanitizer) and Windows under Wine;
+# each fuzz target runs for 20 s (KESTRUNE_FUZZ_SECONDS) under libFuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/setup.sh"
@@ -25,6 +26,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 run_suite "Linux, thread sanitizer" "$out/linux-tsan"
+
+echo "== Fuzzing"
+"$here/fuzz.sh" -t "${KESTRUNE_FUZZ_SECONDS:-20}"
 
 wine_prefix
 configure_windows "$out/windows"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour
+# sanitizers) in out/fuzz and runs each for a set time, then prints the
+# executions and crashes of each target. Fails when any target crashed, leaked
+# or tripped a sanitizer.
+#   fuzz.sh [-t seconds] [-j processes] [target...]
+#     -t  seconds per target (default 3600)
+#     -j  fuzzing processes per target, sharing one corpus (default 1)
+# The corpus grows in out/fuzz-corpus/<target>; the seeds in fuzz/corpus stay
+# as committed. Inputs that crashed are kept in out/fuzz-artifacts/<target>.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/env.sh"
+seconds=3600
+processes=1
+while getopts "t:j:" option; do
+  case $option in
+    t) seconds=$OPTARG ;;
+    j) processes=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+build=$out/fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
+cmake --build "$build" --target kestrune_fuzz_targets -j "$jobs"
+
+# Configuration files and logs go to a private temporary tree; on tmpfs the
+# syncs of the configuration writer cost nothing.
+scratch=$(mktemp -d "${KESTRUNE_FUZZ_TMP:-/dev/shm}/kestrune-fuzz.XXXXXX" 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+run_target() {  # name corpus dict
+  local name=$1 seeds=$2 dict=$3 i
+  local corpus=$out/fuzz-corpus/$name artifacts=$out/fuzz-artifacts/$name logs=$scratch/logs-$name
+  mkdir -p "$corpus" "$artifacts" "$logs"
+  local options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1
+    -artifact_prefix="$artifacts/")
+  [ "$dict" = - ] || options+=(-dict="$dict")
+  local pids=() pid failed=0
+  for ((i = 0; i < processes; i++)); do
+    "$build/fuzz/${name}_fuzz" "${options[@]}" "$corpus" "$seeds" </dev/null >"$logs/$i.log" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  local runs=0 crashes=0 n
+  for log in "$logs"/*.log; do
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+    runs=$((runs + ${n:-0}))
+    if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|fuzz expectation failed' "$log"; then
+      crashes=$((crashes + 1))
+      echo "--- $name: $log" >&2
+      grep -m1 -A30 -E 'ERROR:|runtime error:|fuzz expectation failed' "$log" >&2 || true
+    fi
+  done
+  [ "$failed" -eq 0 ] || [ "$crashes" -gt 0 ] || crashes=1
+  printf '%-16s %12d executions in %ss x %d  %d crashes\n' "$name" "$runs" "$seconds" "$processes" "$crashes"
+  [ "$crashes" -eq 0 ]
+}
+
+status=0
+while read -r name seeds dict; do
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
+  run_target "$name" "$seeds" "$dict" || status=1
+done <"$build/fuzz/targets.txt"
+exit $status
