@@ -83,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   printer::g_PrinterPort.ClosePort();
   Expect(printer.device.openHandles() == 0, "the port is closed");
+  printer.clock.clearSleeps();
   return 0;
 }
