@@ -20,12 +20,16 @@ constexpr kestrune::simcommon::Program kProgram = {
 int Run(const Options& options) {
   PrinterSimulator simulator;
   std::unique_ptr<UsbFixture> usb;
+  // A replugged printer gets a new pseudo-terminal, so its tree is made anew.
   auto makeUsbTree = [&](std::string* error) {
+    usb.reset();
     if (options.usbRoot.empty()) return true;
     usb = std::make_unique<UsbFixture>(options.usbRoot, options.usb, simulator.ptyPath());
     return usb->create(error);
   };
-  return kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree);
+  auto removeUsbTree = [&] { usb.reset(); };
+  return kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree,
+                                           removeUsbTree);
 }
 
 }  // namespace

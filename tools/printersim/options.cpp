@@ -24,7 +24,7 @@ const char kUsage[] =
     "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
     "or \"error <why>\"):\n"
     "  set status <hex>|none   received   decoded   count <kind>   state\n"
-    "  sync   clear   reset   quit\n"
+    "  sync   clear   reset   unplug   replug   quit\n"
     "decoded gives the commands one after the other, joined with '|':\n"
     "  ok init|size 2|text \"ABC\"|lf|cut|pulse 0 200 232|raster 48x100|unknown 1b 99\n";
 

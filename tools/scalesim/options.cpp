@@ -24,7 +24,7 @@ const char kUsage[] =
     "  set weight|tare|status|kind|range|tareflag|stable|sign <value>\n"
     "  set interval <ms>   set mode normal|silent|noise|raw   set raw <hex bytes>\n"
     "  set ack all|none|calz   set nack silent|frame   set delay <ms>\n"
-    "  received   clear   reset   state   quit\n"
+    "  received   clear   reset   state   unplug   replug   quit\n"
     "Board commands on the line: PAUSE, RESUME, ZERO, CALZ, TARE, YTARE<6 chars>,\n"
     "OPEN, each ending in CR LF; acknowledged with RET:OK CR LF as set by 'set ack'.\n";
 

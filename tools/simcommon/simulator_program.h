@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "simcommon/control_server.h"
+#include "simcommon/control_text.h"
 #include "simcommon/device_link.h"
 #include "simcommon/program_options.h"
 
@@ -38,9 +40,17 @@ int Fail(const Program& program, const std::string& why);
 // Applies the settings to the simulator, starts it, makes the --link symlink,
 // runs setUp (what one program adds), serves the control protocol and waits
 // for a stop. The status of the program.
+//
+// The control lines "unplug" and "replug" are answered here: unplugging runs
+// tearDown, removes the link and stops the simulator, whose pseudo-terminal
+// then closes, so that a descriptor the library holds on it reads as hung up
+// and its writes fail, as with a USB adapter pulled out; replugging starts it
+// on a new pseudo-terminal and makes the link and setUp's part again ("ok pty
+// <path>"). The record of what the device received stays.
 template <typename Simulator>
 int RunSimulator(const Program& program, const ProgramOptions& options, Simulator& simulator,
-                 const std::function<bool(std::string*)>& setUp = {});
+                 const std::function<bool(std::string*)>& setUp = {},
+                 const std::function<void()>& tearDown = {});
 
 // What the templates use.
 
@@ -67,34 +77,87 @@ int ProgramMain(const Program& program, int argc, char** argv,
   return run(options);
 }
 
+// The device's presence on the system: the simulator running on its
+// pseudo-terminal, the --link symlink and what the program adds (setUp).
+template <typename Simulator>
+class PluggedDevice {
+ public:
+  PluggedDevice(const ProgramOptions& options, Simulator& simulator,
+                const std::function<bool(std::string*)>& setUp,
+                const std::function<void()>& tearDown)
+      : options_(options), simulator_(simulator), setUp_(setUp), tearDown_(tearDown) {}
+  ~PluggedDevice() { unplug(); }
+  PluggedDevice(const PluggedDevice&) = delete;
+  PluggedDevice& operator=(const PluggedDevice&) = delete;
+
+  bool plugIn(std::string* error) {
+    plugged_ = simulator_.start(error) && makeLink(error) && (!setUp_ || setUp_(error));
+    if (!plugged_) unplug();
+    return plugged_;
+  }
+  void unplug() {
+    if (tearDown_) tearDown_();
+    link_.reset();
+    simulator_.stop();
+    plugged_ = false;
+  }
+  // The reply to "unplug" or "replug".
+  std::string apply(std::string_view line) {
+    if (line == "unplug") {
+      if (!plugged_) return "error unplugged already";
+      unplug();
+      return "ok";
+    }
+    if (plugged_) return "error plugged in already";
+    std::string error;
+    if (!plugIn(&error)) return "error " + error;
+    return "ok pty " + simulator_.ptyPath();
+  }
+
+ private:
+  bool makeLink(std::string* error) {
+    if (options_.link.empty()) return true;
+    link_ = std::make_unique<DeviceLink>(options_.link, simulator_.ptyPath());
+    return link_->create(error);
+  }
+
+  const ProgramOptions& options_;
+  Simulator& simulator_;
+  const std::function<bool(std::string*)>& setUp_;
+  const std::function<void()>& tearDown_;
+  std::unique_ptr<DeviceLink> link_;
+  bool plugged_ = false;
+};
+
 template <typename Simulator>
 int RunSimulator(const Program& program, const ProgramOptions& options, Simulator& simulator,
-                 const std::function<bool(std::string*)>& setUp) {
+                 const std::function<bool(std::string*)>& setUp,
+                 const std::function<void()>& tearDown) {
   for (const std::string& line : options.settings) {
     std::string reply = simulator.apply(line);
     if (reply != "ok") return Fail(program, line + ": " + reply);
   }
   std::string error;
-  if (!simulator.start(&error)) return Fail(program, error);
-  std::unique_ptr<DeviceLink> link;
-  if (!options.link.empty()) {
-    link = std::make_unique<DeviceLink>(options.link, simulator.ptyPath());
-    if (!link->create(&error)) return Fail(program, error);
-  }
-  if (setUp && !setUp(&error)) return Fail(program, error);
+  PluggedDevice<Simulator> device(options, simulator, setUp, tearDown);
+  if (!device.plugIn(&error)) return Fail(program, error);
+  const std::string firstPty = simulator.ptyPath();
   ControlServer server;
-  auto handler = [&simulator](const std::string& line) { return simulator.apply(line); };
+  auto handler = [&simulator, &device](const std::string& line) {
+    std::string_view command = WithoutLineEnd(line);
+    if (command == "unplug" || command == "replug") return device.apply(command);
+    return simulator.apply(line);
+  };
   auto afterReply = [&simulator] {
     if (simulator.quitRequested()) RequestStop();
   };
   if (!server.start(options.controlPort, handler, afterReply, &error)) return Fail(program, error);
-  AwaitStop(program, simulator.ptyPath(), server);
+  AwaitStop(program, firstPty, server);
   if (program.simulatorStopsFirst) {
-    simulator.stop();
+    device.unplug();
     server.stop();
   } else {
     server.stop();
-    simulator.stop();
+    device.unplug();
   }
   return 0;
 }
