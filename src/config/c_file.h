@@ -1,9 +1,13 @@
 #pragma once
 // C runtime file handle that closes itself. The configuration file and the logs
-// go through C stdio, which is the runtime's own file layer on both platforms.
+// go through C stdio, which is the runtime's own file layer on both platforms,
+// opened by the platform's safe open (no link planted in a shared folder is
+// followed).
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace kestrune::config {
 
@@ -13,7 +17,7 @@ struct CFileCloser {
 using CFile = std::unique_ptr<std::FILE, CFileCloser>;
 
 inline CFile OpenCFile(const std::string& path, const char* mode) {
-  return CFile(std::fopen(path.c_str(), mode));
+  return CFile(platform::OpenFile(path, mode));
 }
 
 }  // namespace kestrune::config

@@ -1,11 +1,22 @@
 #pragma once
 // The few file-system services the configuration and the logs need beyond C
-// stdio: making a file durable, replacing one file by another in one step, and
-// reading a configured Windows path on a system that has no drive letters.
+// stdio: opening a file safely, making a file durable, replacing one file by
+// another in one step, and reading a configured Windows path on a system that
+// has no drive letters.
 #include <cstdio>
 #include <string>
 
 namespace kestrune::platform {
+
+// Opens the file as std::fopen does ("rb", "wb", "ab"). On POSIX the
+// descriptor is closed on exec, and in a directory that every user may write
+// (/tmp, /var/tmp) no symlink is followed and no file that another user owns
+// is opened or truncated; a symlink on the way there is followed only when its
+// owner is us or the owner of the directory it lies in. So a link planted in a
+// shared directory never leads a checkout (root's too) into another user's
+// files, and a file planted there is not taken for ours. Null when refused or
+// failed, with the reason traced.
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Flushes `file` and asks the system to put its bytes on the disk (fsync,
 // _commit), so that a rename that follows never leaves an empty file behind

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "platform/trace.h"
 
 // Every process that maps the block holds a shared open-file-description lock
 // on its first byte; the kernel drops it when the process ends, however it
@@ -37,11 +40,19 @@ bool SharedMemory::open(const char* name, std::size_t size) {
   close();
   std::string path = "/kestrune-" + std::string(name) + "-uid" + std::to_string(geteuid());
   int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    RecordOsError("shm_open", path.c_str());
+    return false;
+  }
+  if (!OwnedByUs(fd)) {
+    // Planted by another user, or opened to others: not ours to share.
+    RecordOsErrorCode("shm_open", path.c_str(), EPERM);
+    ::close(fd);
+    return false;
+  }
   struct stat st {};
-  if (!OwnedByUs(fd) || fstat(fd, &st) != 0 ||
-      (static_cast<std::size_t>(st.st_size) < size &&
-       ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+  if (fstat(fd, &st) != 0 || (static_cast<std::size_t>(st.st_size) < size &&
+                              ftruncate(fd, static_cast<off_t>(size)) != 0)) {
     ::close(fd);
     return false;
   }

@@ -9,6 +9,12 @@
 
 namespace kestrune::platform {
 
+// A folder that every user may write is not the Windows way; the rights of the
+// folders the settings name decide.
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
     RecordOsErrorCode("fflush", nullptr, errno);
