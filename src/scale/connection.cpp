@@ -46,6 +46,10 @@ int Probe(platform::LockGuard& hold) {
   }
   ScaleLog("OpenADCom>>>Open AD Com Port Success!\r\n");
   if (HasNoDataMark(line)) {
+    // A board whose exchange was cut off between its PAUSE and its RESUME (the
+    // cable pulled out meanwhile) stays paused: ask it to stream again, so that
+    // the next probe finds it; a streaming board takes no notice.
+    WriteSerialText(kResume);
     CloseADCom();
     return 0;
   }

@@ -142,6 +142,17 @@ TEST_F(BoardTest, SilentBoardFailsTheProbeAndClosesThePort) {
   EXPECT_NE(Log().find("read_standard>>>Open AD Com Fail!\r\r\n"), std::string::npos);
 }
 
+// A board left paused by an exchange that was cut off: the failed probe asks
+// it to stream again, so that the next one opens the scale.
+TEST_F(BoardTest, SilentBoardIsAskedToStreamAgain) {
+  UseModel("KC1");
+  Board({{"mode", "silent"}, {"onresume", "normal"}});
+  StartRecording();
+  EXPECT_EQ(scale::OpenADCom(), 0);
+  ExpectReceived("RESUME\r\n");
+  EXPECT_EQ(scale::OpenADCom(), 1);
+}
+
 TEST_F(BoardTest, ReplyAsFirstLineIsNotAScaleButThePortStaysOpen) {
   UseModel("KC1");
   Board({{"mode", "raw"}, Raw("RET:OK\r\n")});
