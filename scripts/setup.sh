@@ -6,7 +6,8 @@ set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
 packages=("${demo_packages[@]}" libjpeg62-turbo-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  valgrind)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...

@@ -14,11 +14,17 @@ echo "== Formatting"
 run_suite() {  # label dir
   echo "== $1"
   cmake --build "$2" -j "$jobs"
-  (cd "$2" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$2" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE valgrind)
 }
 
 configure_linux "$out/linux"
 run_suite "Linux" "$out/linux"
+
+echo "== Leaks: 1000 load/unload cycles in one process under valgrind"
+(cd "$out/linux" && ctest -L valgrind --output-on-failure --timeout 900)
+
+echo "== Soak: a simulated checkout day with devices unplugged and replugged"
+"$here/soak.sh" --seconds "${KESTRUNE_SOAK_SECONDS:-120}"
 
 configure_linux "$out/linux-asan" -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
