@@ -4,22 +4,22 @@ memory and descriptors over time. Prints the figures; exit status 1 on a fault.
 
     soak_check.py <work dir>
 """
+import collections
 import glob
 import os
-import re
 import sys
 from decimal import Decimal
 
 HS_OK, HS_UNDERLOAD, HS_OVERLOAD, HS_FAIL = 240, -1, -2, 255
 LIMIT = Decimal("15.045")
+MEMORY_GROWTH_KB = 4096
 
 
 def judge(frame):
     """The code read_standard owes a KC1 frame: status, weight (7), P, tare (7)."""
     weight, tare = frame[1:8].strip(), frame[9:16].strip()
-    tare_value = Decimal(tare)
-    if tare_value != 0:
-        if Decimal(weight) + tare_value > LIMIT:
+    if Decimal(tare) != 0:
+        if Decimal(weight) + Decimal(tare) > LIMIT:
             return HS_OVERLOAD, weight, tare
         return (HS_UNDERLOAD if weight.startswith("-") else HS_OK), weight, tare
     if not weight.startswith(("-", "+")) and Decimal(weight) <= LIMIT:
@@ -28,117 +28,122 @@ def judge(frame):
 
 
 def printed_lines(decoded):
-    """The decoded commands as printed lines: texts up to each line feed."""
+    """The decoded commands as printed lines (texts up to each line feed), and the pulses."""
     commands = decoded[3:].split("|") if decoded.startswith("ok ") else []
     lines, current = [], ""
     for command in commands:
         if command.startswith('text "'):
             current += command[6:-1].replace("\\x7c", "|").replace('\\"', '"')
-        elif command == "lf":
-            if current:
-                lines.append(current)
+        elif command == "lf" and current:
+            lines.append(current)
             current = ""
     if current:
         lines.append(current)
-    return lines
+    return lines, sum(command.startswith("pulse") for command in commands)
 
 
-def slope_per_hour(samples):
-    n = len(samples)
-    if n < 2:
+def slope_per_hour(points):
+    if len(points) < 2:
         return 0.0
-    mean_t = sum(t for t, _ in samples) / n
-    mean_v = sum(v for _, v in samples) / n
-    var = sum((t - mean_t) ** 2 for t, _ in samples)
-    if var == 0:
-        return 0.0
-    return sum((t - mean_t) * (v - mean_v) for t, v in samples) / var * 3600
+    mean_t = sum(t for t, _ in points) / len(points)
+    mean_v = sum(v for _, v in points) / len(points)
+    variance = sum((t - mean_t) ** 2 for t, _ in points)
+    covariance = sum((t - mean_t) * (v - mean_v) for t, v in points)
+    return covariance / variance * 3600 if variance else 0.0
+
+
+class Printed:
+    def __init__(self, lines):
+        self.lines = lines
+        self.count = collections.Counter(lines)
+        self.position = {line: at for at, line in enumerate(lines)}
+
+    def whole_once(self, receipt, line_count):
+        expected = ["%s %d/%d" % (receipt, i, line_count) for i in range(1, line_count + 1)]
+        expected.append("END " + receipt)
+        at = self.position.get(expected[0])
+        return (at is not None and self.lines[at:at + len(expected)] == expected and
+                all(self.count[line] == 1 for line in expected))
+
+
+def judge_client(path, printed, known, totals, faults):
+    """Adds one process's records to the totals; its samples' slopes."""
+    name, samples, last_whole = os.path.basename(path), [], True
+    for record in open(path).read().split("\n"):
+        words = record.split(" ")
+        if words[0] == "receipt":
+            totals["receipts"] += 1
+            if int(words[3]) != HS_OK:
+                totals["refused"] += 1
+                continue
+            last_whole = printed.whole_once(words[1], int(words[2]))
+            totals["whole" if last_whole else "cut"] += 1
+        elif words[0] == "weigh":
+            totals["weighings"] += 1
+            result, frame = int(words[1]), record.split(" ", 2)[2]
+            totals["last weighings"] = (totals["last weighings"] + [result])[-3:]
+            if result == HS_FAIL:
+                totals["weigh failed"] += 1
+                continue
+            owed, weight, tare = judge(frame)
+            if owed != result or Decimal(weight) not in known or Decimal(tare) not in known:
+                totals["misjudged"] += 1
+                faults.append("%s: %r judged %d, owed %d" % (name, frame, result, owed))
+        elif words[0] == "drawer":
+            totals["drawers"] += 1
+            totals["drawers accepted"] += int(words[1]) == HS_OK
+        elif words[0] == "sample":
+            samples.append((float(words[1]), int(words[2]), int(words[3])))
+    if not last_whole:
+        faults.append("%s: the printer did not come back: the last receipt was cut" % name)
+    return judge_samples(name, samples[len(samples) // 4:], faults)
+
+
+def judge_samples(name, settled, faults):
+    """After the first quarter (warming up): memory and descriptors stay flat."""
+    if len(settled) < 2:
+        return 0.0, 0.0
+    earlier, later = settled[:len(settled) // 2], settled[len(settled) // 2:]
+    if max(f for _, _, f in later) > max(f for _, _, f in earlier) + 1:
+        faults.append("%s: descriptors grew" % name)
+    if settled[-1][1] - settled[0][1] > MEMORY_GROWTH_KB:
+        faults.append("%s: memory grew by %d kB" % (name, settled[-1][1] - settled[0][1]))
+    return (slope_per_hour([(t, rss) for t, rss, _ in settled]),
+            slope_per_hour([(t, fds) for t, _, fds in settled]))
 
 
 def main(work):
-    faults = []
     driver = open(os.path.join(work, "driver.txt")).read().split("\n")
-    printer_unplugs = driver.count("unplug printer")
-    scale_unplugs = driver.count("unplug scale")
+    unplugs = {device: driver.count("unplug " + device) for device in ("scale", "printer")}
     known = {Decimal(w.split()[1]) for w in driver if w.startswith("weight ")} | {Decimal(0)}
-    lines = printed_lines(open(os.path.join(work, "decoded.txt")).read().strip())
-    line_count = {}
-    for line in lines:
-        line_count[line] = line_count.get(line, 0) + 1
-    doubled = sorted(line for line, count in line_count.items() if count > 1)
-    position = {line: at for at, line in enumerate(lines)}
+    lines, pulses = printed_lines(open(os.path.join(work, "decoded.txt")).read().strip())
+    printed = Printed(lines)
+    totals, faults = collections.Counter(), []
+    totals["last weighings"] = []
+    slopes = [judge_client(path, printed, known, totals, faults)
+              for path in sorted(glob.glob(os.path.join(work, "client-*.txt")))]
 
-    receipts = accepted = whole = cut = refused = 0
-    last_receipt_whole = {}
-    last_weighings = []
-    weighings = misjudged = weigh_failed = drawers = drawer_ok = 0
-    rss_slopes, fd_slopes = [], []
-    for path in sorted(glob.glob(os.path.join(work, "client-*.txt"))):
-        samples = []
-        for record in open(path).read().split("\n"):
-            words = record.split(" ")
-            if words[0] == "receipt":
-                receipts += 1
-                rid, count, result = words[1], int(words[2]), int(words[3])
-                if result != HS_OK:
-                    refused += 1
-                    continue
-                accepted += 1
-                expected = ["%s %d/%d" % (rid, i, count) for i in range(1, count + 1)] + ["END " + rid]
-                starts = position.get(expected[0])
-                if starts is not None and lines[starts:starts + len(expected)] == expected and all(
-                        line_count[line] == 1 for line in expected):
-                    whole += 1
-                    last_receipt_whole[path] = True
-                else:
-                    cut += 1
-                    last_receipt_whole[path] = False
-            elif words[0] == "weigh":
-                weighings += 1
-                result, frame = int(words[1]), record[len("weigh ") + len(words[1]) + 1:]
-                last_weighings = (last_weighings + [result])[-3:]
-                if result == HS_FAIL:
-                    weigh_failed += 1
-                    continue
-                owed, weight, tare = judge(frame)
-                if owed != result or Decimal(weight) not in known or Decimal(tare) not in known:
-                    misjudged += 1
-                    faults.append("%s: %r judged %d, owed %d" % (os.path.basename(path), frame, result, owed))
-            elif words[0] == "drawer":
-                drawers += 1
-                drawer_ok += int(words[1]) == HS_OK
-            elif words[0] == "sample":
-                samples.append((float(words[1]), int(words[2]), int(words[3])))
-        settled = samples[len(samples) // 4:]
-        rss_slopes.append(slope_per_hour([(t, rss) for t, rss, _ in settled]))
-        fd_slopes.append(slope_per_hour([(t, fds) for t, _, fds in settled]))
-        half = samples[len(samples) // 2:]
-        if settled and half and max(f for _, _, f in half) > max(f for _, _, f in settled[:len(settled) // 2 + 1]) + 1:
-            faults.append("%s: descriptors grew" % os.path.basename(path))
-        if settled and half and half[-1][1] - settled[0][1] > 4096:
-            faults.append("%s: memory grew by %d kB" % (os.path.basename(path), half[-1][1] - settled[0][1]))
-    pulses = sum(1 for c in open(os.path.join(work, "decoded.txt")).read().split("|") if c.startswith("pulse"))
-
-    # A receipt (or pulse) the worker was writing when the printer was pulled
+    # A receipt or pulse that the worker was writing when the printer was pulled
     # out is cut short: one at most per unplug, since one worker writes at a time.
+    doubled = sorted(line for line, count in printed.count.items() if count > 1)
+    lost_pulses = totals["drawers accepted"] - pulses
     if doubled:
         faults.append("printed twice: %s" % ", ".join(doubled[:5]))
-    if cut + (drawer_ok - pulses) > printer_unplugs:
-        faults.append("%d receipts and %d drawer pulses lost for %d printer unplugs" % (cut, drawer_ok - pulses, printer_unplugs))
-    if pulses > drawer_ok:
-        faults.append("%d drawer pulses for %d accepted openings" % (pulses, drawer_ok))
-    # The calm end of the day: both devices work again after their last replug.
-    if HS_FAIL in last_weighings:
-        faults.append("the scale did not come back: last weighings %s" % last_weighings)
-    if not all(last_receipt_whole.values()):
-        faults.append("the printer did not come back: a last receipt was cut")
-    print("soak: receipts %d (accepted %d, refused %d): whole once %d, cut by an unplug %d, doubled %d"
-          % (receipts, accepted, refused, whole, cut, len(doubled)))
-    print("soak: weighings %d (failed while unplugged or reconnecting %d), misjudged %d" % (weighings, weigh_failed, misjudged))
-    print("soak: drawer openings %d (accepted %d), pulses %d" % (drawers, drawer_ok, pulses))
-    print("soak: unplugs: scale %d, printer %d" % (scale_unplugs, printer_unplugs))
-    print("soak: memory slope per process %s kB/hour; descriptor slope %s per hour"
-          % (", ".join("%.0f" % s for s in rss_slopes), ", ".join("%.2f" % s for s in fd_slopes)))
+    if totals["cut"] + lost_pulses > unplugs["printer"] or lost_pulses < 0:
+        faults.append("%d receipts cut and %d drawer pulses lost for %d printer unplugs"
+                      % (totals["cut"], lost_pulses, unplugs["printer"]))
+    if HS_FAIL in totals["last weighings"]:
+        faults.append("the scale did not come back: last weighings %s" % totals["last weighings"])
+
+    print("soak: receipts %d (refused %d): whole and once %d, cut by an unplug %d, doubled %d"
+          % (totals["receipts"], totals["refused"], totals["whole"], totals["cut"], len(doubled)))
+    print("soak: weighings %d (HS_FAIL while unplugged or probing again %d), misjudged %d"
+          % (totals["weighings"], totals["weigh failed"], totals["misjudged"]))
+    print("soak: drawer openings %d (accepted %d), pulses %d"
+          % (totals["drawers"], totals["drawers accepted"], pulses))
+    print("soak: unplugs: scale %d, printer %d" % (unplugs["scale"], unplugs["printer"]))
+    print("soak: memory slope per process %s kB/hour; descriptors %s per hour"
+          % (", ".join("%.0f" % m for m, _ in slopes), ", ".join("%.2f" % d for _, d in slopes)))
     for fault in faults[:20]:
         print("soak: FAULT " + fault)
     return 1 if faults else 0
