@@ -64,7 +64,7 @@ std::string ReadFile(const std::string& path) {
 std::string HexDump(const std::string& bytes) {
   std::string out;
   size_t shown = std::min(bytes.size(), kMaxHexBytes);
-  char text[16];
+  char text[32];
   for (size_t i = 0; i < shown; ++i) {
     if (i % 16 == 0) {
       if (i != 0) out += '\n';
