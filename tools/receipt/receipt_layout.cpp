@@ -28,6 +28,16 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+}  // namespace
+
+std::string Numbered(size_t number, const char* gap) {
+  std::string label = "?";
+  label += std::to_string(number);
+  return label + gap;
+}
+
+namespace {
+
 std::string PinName(uint8_t pin) {
   if (pin == 0 || pin == '0') return "pin 2";
   if (pin == 1 || pin == '1') return "pin 5";
@@ -148,8 +158,7 @@ class Builder {
 
   void unknown(const escpos::Unknown& bytes) {
     layout_.unknown.push_back(Hex(bytes.bytes));
-    mark(MarkKind::kUnknown,
-         "?" + std::to_string(layout_.unknown.size()) + " " + layout_.unknown.back());
+    mark(MarkKind::kUnknown, Numbered(layout_.unknown.size(), " ") + layout_.unknown.back());
   }
 
   Layout layout_;

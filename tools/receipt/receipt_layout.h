@@ -58,6 +58,9 @@ struct Layout {
 // into the commands' images, so it lives no longer than they do.
 Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry);
 
+// The name of the number-th unknown command ("?3") and the gap after it.
+std::string Numbered(size_t number, const char* gap);
+
 // The paper width the commands end with (their last width command), else current.
 unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current);
 

@@ -95,7 +95,7 @@ void DrawUnknownList(Canvas& canvas, Glyphs& labels, const Layout& layout, int t
   DrawLabel(canvas, labels, "bytes not printed:", ReceiptRenderer::kMargin, top, width,
             Ink::kUnknown);
   for (size_t i = 0; i < layout.unknown.size(); ++i) {
-    std::string line = "?" + std::to_string(i + 1) + "  " + layout.unknown[i];
+    std::string line = Numbered(i + 1, "  ") + layout.unknown[i];
     DrawLabel(canvas, labels, line, ReceiptRenderer::kMargin,
               top + static_cast<int>((i + 1) * kLabelHeight), width, Ink::kUnknown);
   }
