@@ -1,5 +1,4 @@
 // kestrune-printersim: the receipt printer on a pseudo-terminal (see options.cpp).
-#include <cstdio>
 #include <memory>
 #include <string>
 
