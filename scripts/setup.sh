@@ -4,10 +4,14 @@
 #   setup.sh demo     only what the Linux library and the simulated terminal need
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
+# Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
+demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
 packages=("${demo_packages[@]}" libjpeg62-turbo-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
   clang libclang-rt-14-dev
   valgrind)
+# The session page is looked at in a headless browser.
+packages+=(chromium)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...

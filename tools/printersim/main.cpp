@@ -5,6 +5,7 @@
 #include "printersim/options.h"
 #include "printersim/printer_simulator.h"
 #include "printersim/usb_fixture.h"
+#include "receipt/session_writer.h"
 #include "simcommon/simulator_program.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using kestrune::printersim::Options;
 using kestrune::printersim::PrinterSimulator;
 using kestrune::printersim::UsbFixture;
+using kestrune::receipt::SessionWriter;
 
 constexpr kestrune::simcommon::Program kProgram = {
     "kestrune-printersim", kestrune::printersim::kUsage, /*hangUpStops=*/true,
@@ -27,9 +29,31 @@ int Run(const Options& options) {
     usb = std::make_unique<UsbFixture>(options.usbRoot, options.usb, simulator.ptyPath());
     return usb->create(error);
   };
+<<<<<<< HEAD
   auto removeUsbTree = [&] { usb.reset(); };
   return kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree,
                                            removeUsbTree);
+=======
+  std::unique_ptr<SessionWriter> session;
+  if (!options.sessionDir.empty()) {
+    session = std::make_unique<SessionWriter>(options.sessionDir, options.model,
+                                              options.paperMillimetres);
+    std::string error;
+    if (!session->open(kestrune::receipt::DefaultFontPath(), &error)) {
+      return kestrune::simcommon::Fail(kProgram, error);
+    }
+    // A receipt that cannot be written is reported; the printer goes on.
+    simulator.setReceiver([&session](std::string_view bytes) {
+      std::string error;
+      if (!session->take(bytes, &error)) kestrune::simcommon::Fail(kProgram, error);
+    });
+  }
+  int status = kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree);
+  simulator.stop();  // the receiver is done before the rest is written
+  std::string error;
+  if (session && !session->finish(&error)) kestrune::simcommon::Fail(kProgram, error);
+  return status;
+>>>>>>> wt-render
 }
 
 }  // namespace

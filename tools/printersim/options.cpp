@@ -19,6 +19,11 @@ const char kUsage[] =
     "  --usb-product HEX   idProduct (default 7540)\n"
     "  --usb-serial TEXT   serial (default KSIM0001)\n"
     "  --usb-lp N          the device is lpN (default 0)\n"
+    "  --session-dir DIR   write every receipt (at each cut, and the rest at exit) as\n"
+    "                      DIR/receipt-NNN.bin and .png, and the page DIR/index.html\n"
+    "  --model CODE        terminal model for the pictures' character grid (default KC1)\n"
+    "  --paper 80|58       paper width of the pictures in mm (default 80; the paper-\n"
+    "                      width command on the line changes it)\n"
     "\n"
     "Prints \"pty <path>\", \"control <port>\" and \"ready\", then runs until SIGTERM,\n"
     "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
@@ -45,6 +50,16 @@ OptionResult TakeOption(std::string_view option, std::string_view value, Options
     options->usb.product = value;
   } else if (option == "--usb-serial") {
     options->usb.serial = value;
+  } else if (option == "--session-dir") {
+    options->sessionDir = value;
+  } else if (option == "--model") {
+    options->model = value;
+  } else if (option == "--paper") {
+    if (value != "80" && value != "58") {
+      *error = "paper width is 80 or 58, not " + std::string(value);
+      return OptionResult::kBadValue;
+    }
+    options->paperMillimetres = value == "58" ? 58 : 80;
   } else if (option == "--usb-lp") {
     if (simcommon::ParseNumber(value, &options->usb.lpNumber) && options->usb.lpNumber < 256) {
       return OptionResult::kTaken;

@@ -10,6 +10,9 @@ namespace kestrune::printersim {
 struct Options : simcommon::ProgramOptions {
   std::string usbRoot;  // where to build the USB tree; empty: none
   UsbIdentity usb;
+  std::string sessionDir;     // where to write the receipts; empty: nowhere
+  std::string model = "KC1";  // the character grid of the pictures
+  unsigned paperMillimetres = 80;
 };
 
 // False with *error on an unknown or incomplete option.

@@ -118,12 +118,14 @@ bool PrinterSimulator::readInput() {
     ssize_t n = read(pty_->master(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return true;  // EAGAIN: all read; EIO while no slave is open
+    std::string_view bytes(buffer, static_cast<size_t>(n));
     std::string answers;
     {
       std::lock_guard<std::mutex> guard(mutex_);
-      answers = printer_.receive(std::string_view(buffer, static_cast<size_t>(n)));
+      answers = printer_.receive(bytes);
     }
     pty_->writeAsDevice(answers);
+    if (receiver_) receiver_(bytes);
   }
   return false;
 }

@@ -4,9 +4,11 @@
 // and answers status requests on it.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "printersim/printer.h"
@@ -27,6 +29,11 @@ class PrinterSimulator {
   void stop();
   // The device path to open as the printer's port.
   std::string ptyPath() const;
+  // Also hands every byte read from the line to receiver, on the reading
+  // thread, in order; set it before start.
+  void setReceiver(std::function<void(std::string_view)> receiver) {
+    receiver_ = std::move(receiver);
+  }
 
   // One line of the control protocol (control_commands.h), and "sync": its
   // "ok" comes once every byte written to the line before it has been read
@@ -56,6 +63,7 @@ class PrinterSimulator {
   bool running_ = false;
   std::unique_ptr<simcommon::PseudoTerminal> pty_;
   simcommon::WakePipe wake_;
+  std::function<void(std::string_view)> receiver_;
   std::thread thread_;
 };
 

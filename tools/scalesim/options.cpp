@@ -17,6 +17,8 @@ const char kUsage[] =
     "  --status DIGIT    status digit of W frames (default 1, stable)\n"
     "  --link PATH       make PATH a symlink to the pseudo-terminal (removed at exit)\n"
     "  --control PORT    TCP control port on 127.0.0.1 (default 0: any free port)\n"
+    "  --session-dir DIR append the commands received, the replies and the settings\n"
+    "                    changed through control to DIR/scale-events.tsv\n"
     "\n"
     "Prints \"pty <path>\", \"control <port>\" and \"ready\", then runs until SIGTERM,\n"
     "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
@@ -35,6 +37,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   };
   std::vector<std::string> kind;  // the kind goes first: it decides the weight's length
   auto take = [&](std::string_view option, std::string_view value, std::string*) {
+    if (option == "--session-dir") {
+      options->sessionDir = value;
+      return simcommon::OptionResult::kTaken;
+    }
     for (const auto& [name, key] : kSettings) {
       if (option != name) continue;
       std::string line = "set " + std::string(key) + " " + std::string(value);

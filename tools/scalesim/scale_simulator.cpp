@@ -74,6 +74,7 @@ std::string ScaleSimulator::apply(const std::string& commandLine) {
     // A shorter interval takes effect at once, not after the old one ran out.
     nextTickMs_ = std::min(nextTickMs_, NowMs() + board_.settings().intervalMs);
   }
+  if (log_ != nullptr) log_->controlled(line, reply);
   wake_.wake();
   return reply;
 }
@@ -140,6 +141,7 @@ void ScaleSimulator::readInput(uint64_t nowMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     std::string bytes = markers_.take(std::string_view(buffer, static_cast<size_t>(n)), &syncSeen_);
     board_.receive(bytes, nowMs);
+    if (log_ != nullptr) log_->received(bytes);
   }
 }
 
@@ -151,6 +153,7 @@ void ScaleSimulator::sendDue(uint64_t nowMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     seen = syncSeen_;
     out = board_.takeDueAnswers(nowMs);
+    if (log_ != nullptr) log_->replied(out);
     if (nowMs >= nextTickMs_) {
       out += board_.tick();
       nextTickMs_ = nowMs + board_.settings().intervalMs;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "scalesim/board.h"
+#include "scalesim/session_log.h"
 #include "scalesim/sync_marker.h"
 #include "simcommon/pseudo_terminal.h"
 #include "simcommon/wake_pipe.h"
@@ -40,6 +41,8 @@ class ScaleSimulator {
   bool sync(unsigned timeoutMs);
   // True once "quit" was applied.
   bool quitRequested() const;
+  // Also writes the session's events to log (set it before start); nullptr: none.
+  void setSessionLog(SessionLog* log) { log_ = log; }
   // Steady-clock time (microseconds) just after the last bytes went out on
   // the line; benchmarks measure the reader's delay from it.
   uint64_t lastSendMicros() const { return lastSendMicros_.load(std::memory_order_acquire); }
@@ -64,6 +67,7 @@ class ScaleSimulator {
   simcommon::WakePipe wake_;
   std::atomic<bool> stopping_{false};
   std::atomic<uint64_t> lastSendMicros_{0};
+  SessionLog* log_ = nullptr;
   std::thread thread_;
 };
 

@@ -1,0 +1,126 @@
+// Receipt pictures against the golden pictures in tests/tools/golden, pixel
+// for pixel, one stream per feature. The goldens change only on purpose:
+// tests/tools/update_goldens.sh writes them anew (KESTRUNE_UPDATE_GOLDENS=1).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "printersim/escpos_decoder.h"
+#include "receipt/png_file.h"
+#include "receipt/receipt_renderer.h"
+
+namespace kestrune {
+namespace {
+
+using namespace std::string_literals;
+
+// A raster image of widthBytes x height whose rows repeat `row`.
+std::string Raster(char mode, unsigned widthBytes, unsigned height, const std::string& row) {
+  std::string bytes = "\x1dv0"s + mode;
+  bytes += {static_cast<char>(widthBytes & 255), static_cast<char>(widthBytes >> 8),
+            static_cast<char>(height & 255), static_cast<char>(height >> 8)};
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < widthBytes; ++x) bytes += row[(x + y / 8) % row.size()];
+  }
+  return bytes;
+}
+
+const std::string kLongLine = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+
+struct Case {
+  const char* name;
+  const char* model;
+  unsigned millimetres;
+  std::string bytes;
+};
+
+const Case kCases[] = {
+    {"text_sizes", "KE1", 80,
+     "\x1b@size 1x1\n\x1d!\x01size 1x2\n\x1d!\x10size 2x1\n\x1d!\x11size 2x2\n"
+     "\x1d!\x22size 3x3\n\x1d!\x00mixed \x1d!\x11"
+     "BIG\x1d!\x00 small\n\x1b@after init\n"s},
+    // What the library sends for a centred double-width line on a KC1 with
+    // 58 mm paper: the size, the spaces, the text, then LF CR ESC @.
+    {"centring", "KC1", 58,
+     "\x1d!\x02             TOTAL\n\r\x1b@\x1d!\x01      DOUBLE HIGH\n\r\x1b@plain line\n"s},
+    {"raster_image", "KC1", 80,
+     "LOGO\n"s + Raster(0, 16, 48, "\xf0\x0f\xff\x00"s) + "\nDOUBLE\n" +
+         Raster(3, 8, 16, "\xaa\x55"s) + "\nEND\n"},
+    {"cuts", "KC1", 80,
+     "FIRST\n\x1bmSECOND\n\x1dVB\x28THIRD\n\x1dV\x01"
+     "FOURTH, NOT CUT\n"s},
+    {"drawer", "KC1", 80, "PAID CASH\n\x1bp\x00\xc8\xe8\x1bp\x01\x19\xfa"s},
+    {"unknown_bytes", "KC1", 80,
+     "\x1b\x61\x01"
+     "centred by ESC a\n\x1b\x45\x01\tbold?\n\x1b\x99tail\n\x1dv0\x00\x02\x00"s},
+    {"width_80", "KE1", 80, kLongLine + "\n\x1bN\n\x01stays 80\n"s},
+    {"width_58", "KE1", 58, kLongLine + "\n"},
+    {"code_page", "KE1", 80,
+     "caf\x82 \x9c"
+     "5 \x9d \xe1\xf8\n"s},
+};
+
+bool UpdateGoldens() {
+  const char* update = std::getenv("KESTRUNE_UPDATE_GOLDENS");
+  return update != nullptr && std::string(update) == "1";
+}
+
+// The number of pixels that differ, and the first of them.
+std::string Difference(const receipt::RgbImage& actual, const receipt::RgbImage& golden) {
+  if (actual.width != golden.width || actual.height != golden.height) {
+    return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
+           ", golden " + std::to_string(golden.width) + "x" + std::to_string(golden.height);
+  }
+  size_t count = 0;
+  std::string first;
+  for (unsigned y = 0; y < actual.height; ++y) {
+    for (unsigned x = 0; x < actual.width; ++x) {
+      if (actual.at(x, y) == golden.at(x, y)) continue;
+      if (count++ == 0) first = " first at " + std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ" + first;
+}
+
+TEST(ReceiptRenderTest, PicturesMatchTheGoldens) {
+  std::string error;
+  auto renderer = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
+  ASSERT_TRUE(renderer) << error;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto commands = escpos::DecodeAll(c.bytes);
+    receipt::Canvas canvas =
+        renderer->render(commands, receipt::GeometryFor(c.model, c.millimetres));
+    std::string golden = std::string(TEST_GOLDEN_DIR) + "/" + c.name + ".png";
+    if (UpdateGoldens()) {
+      ASSERT_TRUE(receipt::WritePng(canvas, golden, &error)) << error;
+      continue;
+    }
+    receipt::RgbImage expected;
+    ASSERT_TRUE(receipt::ReadPng(golden, &expected, &error)) << error;
+    std::string difference = Difference(receipt::ToRgb(canvas), expected);
+    if (!difference.empty()) {
+      std::string actual = std::string(c.name) + ".actual.png";
+      receipt::WritePng(canvas, actual, &error);
+      ADD_FAILURE() << difference << "; this picture is in " << actual;
+    }
+  }
+}
+
+TEST(ReceiptRenderTest, TheSameBytesGiveTheSamePixels) {
+  std::string error;
+  auto first = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
+  auto second = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
+  ASSERT_TRUE(first && second) << error;
+  const Case& c = kCases[0];
+  auto commands = escpos::DecodeAll(c.bytes);
+  auto geometry = receipt::GeometryFor(c.model, c.millimetres);
+  receipt::RgbImage once = receipt::ToRgb(first->render(commands, geometry));
+  first->render(escpos::DecodeAll(kCases[8].bytes), geometry);  // other glyphs cached meanwhile
+  EXPECT_EQ(receipt::ToRgb(first->render(commands, geometry)).pixels, once.pixels);
+  EXPECT_EQ(receipt::ToRgb(second->render(commands, geometry)).pixels, once.pixels);
+}
+
+}  // namespace
+}  // namespace kestrune

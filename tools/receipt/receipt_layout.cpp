@@ -1,0 +1,192 @@
+#include "receipt/receipt_layout.h"
+
+#include <algorithm>
+
+namespace kestrune::receipt {
+namespace {
+
+constexpr int kLineGap = 6;     // between lines of characters: 30 dots for 24-dot cells
+constexpr int kTopMargin = 16;  // blank paper before the first line
+constexpr int kCutterGap = 64;  // from the print head down to the cutter
+constexpr int kEndGap = 24;     // paper shown below the last line of an uncut receipt
+constexpr int kPieceGap = 24;   // between the pieces a cut makes
+constexpr unsigned kMaxFactor = 8;
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Numbered(size_t number, const char* gap) {
+  std::string label = "?";
+  label += std::to_string(number);
+  return label + gap;
+}
+
+namespace {
+
+std::string PinName(uint8_t pin) {
+  if (pin == 0 || pin == '0') return "pin 2";
+  if (pin == 1 || pin == '1') return "pin 5";
+  return "pin ? (" + std::to_string(pin) + ")";
+}
+
+class Builder {
+ public:
+  explicit Builder(const PaperGeometry& geometry) { layout_.geometry = geometry; }
+
+  void add(const escpos::Command& command) {
+    std::visit(Overloaded{
+                   [&](const escpos::Initialize&) { initialize(); },
+                   [&](const escpos::CharacterSize& c) { setSize(c); },
+                   [&](const escpos::Text& t) { text(t.bytes); },
+                   [&](const escpos::LineFeed&) { lineFeed(); },
+                   [&](const escpos::CarriageReturn&) {},  // no automatic feed: nothing
+                   [&](const escpos::Cut& c) { cut(c); },
+                   [&](const escpos::DrawerPulse& p) {
+                     mark(MarkKind::kDrawer, "drawer " + PinName(p.pin));
+                   },
+                   [&](const escpos::PaperWidth&) {},     // the caller chose the geometry
+                   [&](const escpos::StatusRequest&) {},  // answered, never printed
+                   [&](const escpos::RasterImage& r) { image(r); },
+                   [&](const escpos::Unknown& u) { unknown(u); },
+               },
+               command);
+  }
+
+  Layout finish() {
+    printLine();
+    bool empty = !used_ && !layout_.pieces.empty();
+    if (!empty) layout_.pieces.push_back({pieceTop_, y_ + kEndGap, std::nullopt});
+    layout_.height = layout_.pieces.back().bottom;
+    return std::move(layout_);
+  }
+
+ private:
+  struct Pending {
+    int x;
+    unsigned char byte;
+    unsigned widthFactor;
+    unsigned heightFactor;
+  };
+
+  int cellWidth() const { return static_cast<int>(layout_.geometry.cellWidth); }
+  int cellHeight() const { return static_cast<int>(layout_.geometry.cellHeight); }
+
+  // ESC @ clears the print buffer and the character size.
+  void initialize() {
+    line_.clear();
+    x_ = 0;
+    widthFactor_ = heightFactor_ = 1;
+  }
+
+  void setSize(const escpos::CharacterSize& size) {
+    widthFactor_ = std::min(size.widthFactor(), kMaxFactor);
+    heightFactor_ = std::min(size.heightFactor(), kMaxFactor);
+  }
+
+  // A character that does not fit the line begins the next one.
+  void text(const std::string& bytes) {
+    int width = cellWidth() * static_cast<int>(widthFactor_);
+    for (unsigned char byte : bytes) {
+      if (x_ + width > static_cast<int>(layout_.geometry.dots) && !line_.empty()) printLine();
+      line_.push_back({x_, byte, widthFactor_, heightFactor_});
+      x_ += width;
+    }
+  }
+
+  void lineFeed() {
+    if (line_.empty()) y_ += cellHeight() + kLineGap;
+    printLine();
+  }
+
+  // Characters of a line stand on its bottom, as the printer prints them.
+  void printLine() {
+    if (line_.empty()) return;
+    unsigned tallest = 1;
+    for (const Pending& p : line_) tallest = std::max(tallest, p.heightFactor);
+    int height = cellHeight() * static_cast<int>(tallest);
+    for (const Pending& p : line_) {
+      int top = y_ + height - cellHeight() * static_cast<int>(p.heightFactor);
+      layout_.characters.push_back({p.x, top, p.byte, p.widthFactor, p.heightFactor});
+    }
+    y_ += height + kLineGap;
+    line_.clear();
+    x_ = 0;
+    used_ = true;
+  }
+
+  // GS v 0 m: bit 0 of m doubles the width, bit 1 the height.
+  void image(const escpos::RasterImage& raster) {
+    printLine();
+    unsigned scaleX = (raster.mode & 1) ? 2 : 1;
+    unsigned scaleY = (raster.mode & 2) ? 2 : 1;
+    layout_.images.push_back({y_, &raster, scaleX, scaleY});
+    y_ += static_cast<int>(raster.heightDots * scaleY);
+    used_ = true;
+  }
+
+  void cut(const escpos::Cut& cut) {
+    printLine();
+    bool feeds =
+        cut.form == escpos::CutForm::FullAfterFeed || cut.form == escpos::CutForm::PartialAfterFeed;
+    int bottom = y_ + kCutterGap + (feeds ? cut.feed : 0);
+    layout_.pieces.push_back({pieceTop_, bottom, cut.form});
+    pieceTop_ = bottom + kPieceGap;
+    y_ = pieceTop_ + kTopMargin;
+    used_ = false;
+  }
+
+  void mark(MarkKind kind, std::string label) {
+    int height = cellHeight() * static_cast<int>(heightFactor_);
+    layout_.marks.push_back({kind, x_, y_, height, std::move(label)});
+    used_ = true;
+  }
+
+  void unknown(const escpos::Unknown& bytes) {
+    layout_.unknown.push_back(Hex(bytes.bytes));
+    mark(MarkKind::kUnknown, Numbered(layout_.unknown.size(), " ") + layout_.unknown.back());
+  }
+
+  Layout layout_;
+  std::vector<Pending> line_;
+  int x_ = 0;
+  int y_ = kTopMargin;
+  int pieceTop_ = 0;
+  bool used_ = false;  // something printed or marked on the current piece
+  unsigned widthFactor_ = 1;
+  unsigned heightFactor_ = 1;
+};
+
+}  // namespace
+
+Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry) {
+  Builder builder(geometry);
+  for (const escpos::Command& command : commands) builder.add(command);
+  return builder.finish();
+}
+
+unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current) {
+  for (const escpos::Command& command : commands) {
+    if (const auto* width = std::get_if<escpos::PaperWidth>(&command)) current = width->millimetres;
+  }
+  return current;
+}
+
+}  // namespace kestrune::receipt

@@ -1,0 +1,67 @@
+#pragma once
+// Where a printer puts what a stream asks for, in dots from the top of the
+// first piece of paper: characters, images, marks beside the paper and the
+// pieces the cuts make. The renderer draws it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printersim/escpos_command.h"
+#include "receipt/paper_geometry.h"
+
+namespace kestrune::receipt {
+
+struct PlacedCharacter {
+  int x = 0;
+  int y = 0;
+  unsigned char byte = 0;
+  unsigned widthFactor = 1;
+  unsigned heightFactor = 1;
+};
+
+struct PlacedImage {
+  int y = 0;
+  const escpos::RasterImage* image = nullptr;  // in the commands laid out
+  unsigned scaleX = 1;
+  unsigned scaleY = 1;
+};
+
+enum class MarkKind { kDrawer, kUnknown };
+
+// A marker at the line where something that prints nothing arrived.
+struct Mark {
+  MarkKind kind = MarkKind::kDrawer;
+  int x = 0;  // where on the line (unknown bytes)
+  int y = 0;
+  int height = 0;
+  std::string label;
+};
+
+// A piece of paper between two cuts, or after the last one.
+struct Piece {
+  int top = 0;
+  int bottom = 0;
+  std::optional<escpos::CutForm> cut;  // how it ends; none: still in the printer
+};
+
+struct Layout {
+  PaperGeometry geometry;
+  std::vector<PlacedCharacter> characters;
+  std::vector<PlacedImage> images;
+  std::vector<Mark> marks;
+  std::vector<Piece> pieces;
+  std::vector<std::string> unknown;  // each unknown command's bytes in hex, in order
+  int height = 0;
+};
+
+// The layout of the commands on paper of that geometry; the layout points
+// into the commands' images, so it lives no longer than they do.
+Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry);
+
+// The name of the number-th unknown command ("?3") and the gap after it.
+std::string Numbered(size_t number, const char* gap);
+
+// The paper width the commands end with (their last width command), else current.
+unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current);
+
+}  // namespace kestrune::receipt
