@@ -29,11 +29,6 @@ int Run(const Options& options) {
     usb = std::make_unique<UsbFixture>(options.usbRoot, options.usb, simulator.ptyPath());
     return usb->create(error);
   };
-<<<<<<< HEAD
-  auto removeUsbTree = [&] { usb.reset(); };
-  return kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree,
-                                           removeUsbTree);
-=======
   std::unique_ptr<SessionWriter> session;
   if (!options.sessionDir.empty()) {
     session = std::make_unique<SessionWriter>(options.sessionDir, options.model,
@@ -48,12 +43,13 @@ int Run(const Options& options) {
       if (!session->take(bytes, &error)) kestrune::simcommon::Fail(kProgram, error);
     });
   }
-  int status = kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree);
+  auto removeUsbTree = [&] { usb.reset(); };
+  int status =
+      kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree, removeUsbTree);
   simulator.stop();  // the receiver is done before the rest is written
   std::string error;
   if (session && !session->finish(&error)) kestrune::simcommon::Fail(kProgram, error);
   return status;
->>>>>>> wt-render
 }
 
 }  // namespace
