@@ -1,0 +1,33 @@
+#pragma once
+// ConvertToMonochrome: a 24-bit picture to the one-bit file "monochrome.bmp".
+// Each pixel is white when (77 b0 + 151 b1 + 28 b2) >> 8 is 128 or more, with
+// b0..b2 its bytes as stored; when the width is not a multiple of 8 one pixel
+// of every row is left out (biWidth is then w - 1); rows are 4 × ⌈w / 32⌉
+// bytes with the unused bits white. The file's info header says biSize 40.
+#include "bitmap/picture.h"
+
+namespace kestrune::bitmap {
+
+inline constexpr char kMonochromeFile[] = "monochrome.bmp";
+
+struct ConvertResult {
+  // True only when a complete new "monochrome.bmp" was written.
+  bool written = false;
+  // Why nothing usable was written (null when written): the source could not
+  // be read or was refused, or the file could not be written.
+  const char* reason = nullptr;
+  // The rows that were written, so that the encoder need not read them back.
+  MonoImage image;
+};
+
+// From a 24-bit BMP file. Takes its pixels from bfOffBits; refuses files that
+// are not uncompressed 24-bit BMPs within the bounds of bmp_format.h. Rows
+// missing at the end of a short file are white. A refusal is logged with its
+// reason ("ConvertToMonochrome>>>Refused: <reason>\r\n").
+ConvertResult ConvertToMonochrome(const char* sourcePath);
+
+// From a picture in memory: the same file and rows as writing the picture
+// with WriteBmp24 and converting that file.
+ConvertResult ConvertToMonochrome(const Picture24& picture);
+
+}  // namespace kestrune::bitmap
