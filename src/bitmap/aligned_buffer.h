@@ -32,6 +32,7 @@ class AlignedBuffer {
   std::size_t capacity() const { return capacity_; }
 
  private:
+  void* block_ = nullptr;  // what the allocator returned
   uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

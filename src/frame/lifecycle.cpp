@@ -1,6 +1,7 @@
 #include "frame/lifecycle.h"
 
 #include "base/module_directory.h"
+#include "bitmap/bitmap_ring.h"
 #include "config/settings.h"
 #include "config/settings_publish.h"
 #include "frame/guard.h"
@@ -16,6 +17,7 @@ void ProcessAttach() {
     SetModuleDirectoryFromPath(platform::ModuleFilePath());
     scale::ResetScaleState();
     printer::ResetPrinterState();
+    bitmap::ResetBitmapRing();
     config::LoadSettingsOrDefaults();
   });
 }
@@ -24,6 +26,7 @@ void ProcessDetach(DetachKind kind) {
   GuardedVoid([kind] {
     printer::ShutdownPrinter(kind);  // closes the printer and ends the worker
     if (kind == DetachKind::Unload) {
+      bitmap::FreeBitmapRing();
       DetachSharedState(kind);
       config::ReleaseSettings();
       ForgetModuleDirectory();

@@ -1,0 +1,76 @@
+// The worker's side of the bitmap ring.
+#include <cstdlib>
+
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/ring_store.h"
+#include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+#include "printer/printer_port.h"
+
+namespace kestrune::bitmap {
+namespace {
+
+using printer::PrinterLog;
+using printer::PrinterLogNumber;
+using printer::PrinterLogNumbers;
+
+struct StagedBlock {
+  uint8_t* data;
+  int32_t location;
+  int32_t length;
+};
+
+// Only the worker thread runs tasks.
+constinit StagedBlock gbmpStage[BMP_RING_SIZE] = {};
+constinit uint32_t PRNbmpcontextSize = 0;
+
+void MoveOut(uint32_t index) {
+  BitmapBlock& entry = MutableBitmapEntry(index);
+  gbmpStage[PRNbmpcontextSize++] = {entry.data, entry.location, entry.length};
+  entry = BitmapBlock{};
+}
+
+void Collect(uint32_t begin, uint32_t end) {
+  if (end < begin) {
+    for (uint32_t i = begin; i < BMP_RING_SIZE; ++i) MoveOut(i);
+    for (uint32_t i = 0; i < end; ++i) MoveOut(i);
+  } else {
+    for (uint32_t i = begin; i < end; ++i) MoveOut(i);
+  }
+}
+
+void SendStaged() {
+  PrinterLog("BeginPrint-Thread>>> -------Start Printing bitmap-----\r\n");
+  for (uint32_t i = 0; i < PRNbmpcontextSize; ++i) {
+    StagedBlock& block = gbmpStage[i];
+    PrinterLogNumbers(
+        "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= %d,location=%d\r\n",
+        static_cast<int>(i), block.location);
+    printer::g_PrinterPort.WritePort(block.data,
+                                     static_cast<std::size_t>(block.length));  // result ignored
+    std::free(block.data);
+    block = StagedBlock{};
+  }
+  PrinterLog("PrintBitmap-thread>>> -------Printing bitmap End -----\r\n");
+}
+
+}  // namespace
+
+void RunBitmapTask(const printer::Task& task) {
+  platform::LockGuard hold(printer::CSBitmap);
+  PRNbmpcontextSize = 0;
+  PrinterLogNumbers("PrintBitmap-Thread>>>gbmpBeginNo= %d gbmpEndNo=%d\r\n",
+                    static_cast<int>(task.bitmapBegin), static_cast<int>(task.bitmapEnd));
+  Collect(task.bitmapBegin, task.bitmapEnd);
+  hold.release();
+  PrinterLogNumber("Printbitmap-Thread>>>PRNbmpcontextSize= %d\r\n",
+                   static_cast<int>(PRNbmpcontextSize));
+  if (PRNbmpcontextSize == 0) {
+    PrinterLog("Printbitmap-Thread>>>No data for bitmap printing!\r\n");
+    return;
+  }
+  SendStaged();
+  PRNbmpcontextSize = 0;
+}
+
+}  // namespace kestrune::bitmap

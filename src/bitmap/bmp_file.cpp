@@ -1,0 +1,41 @@
+#include "bitmap/bmp_file.h"
+
+namespace kestrune::bitmap {
+
+InputFile::~InputFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool InputFile::Open(const char* path) {
+  file_ = std::fopen(path, "rb");
+  if (file_ == nullptr) return false;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  return true;
+}
+
+std::size_t InputFile::Read(void* buffer, std::size_t length) {
+  return std::fread(buffer, 1, length, file_);
+}
+
+bool InputFile::Seek(uint32_t offset) {
+  return offset <= 0x7FFFFFFFu && std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+uint64_t InputFile::Size() {
+  if (std::fseek(file_, 0, SEEK_END) != 0) return 0;
+  const long size = std::ftell(file_);
+  std::rewind(file_);
+  return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
+bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
+                    std::size_t bodyLength) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  bool ok = std::fwrite(head, 1, headLength, file) == headLength;
+  if (ok && bodyLength != 0) ok = std::fwrite(body, 1, bodyLength, file) == bodyLength;
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace kestrune::bitmap

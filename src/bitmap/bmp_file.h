@@ -1,0 +1,34 @@
+#pragma once
+// BMP files through the C runtime, unbuffered: the pixel reads go straight
+// from the system into the caller's aligned buffer instead of through a
+// stdio buffer that would copy them once more.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace kestrune::bitmap {
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const char* path);
+  // Bytes read, fewer at the end of the file or on an error.
+  std::size_t Read(void* buffer, std::size_t length);
+  bool Seek(uint32_t offset);
+  // The file's length; the position is then at its start.
+  uint64_t Size();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Creates or truncates `path` and writes the pieces one after the other; true
+// only when every byte is written and the file is closed without error.
+bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
+                    std::size_t bodyLength);
+
+}  // namespace kestrune::bitmap

@@ -1,0 +1,120 @@
+#include "bitmap/monochrome.h"
+
+#include <cstring>
+#include <string>
+
+#include "bitmap/bmp_file.h"
+#include "bitmap/bmp_format.h"
+#include "bitmap/picture_headers.h"
+#include "bitmap/threshold.h"
+#include "bitmap/work_buffers.h"
+#include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+
+namespace kestrune::bitmap {
+namespace {
+
+// Rows are read in pieces of about this size, small enough to stay in the
+// cache between the read and the threshold.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+constexpr uint8_t kPalette[kMonoPaletteSize] = {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
+
+ConvertResult Refuse(const char* reason) {
+  printer::PrinterLog(("ConvertToMonochrome>>>Refused: " + std::string(reason) + "\r\n").c_str());
+  ConvertResult result;
+  result.reason = reason;
+  return result;
+}
+
+int32_t MonoRowBytes(int32_t width) {
+  return (width + 31) / 32 * 4;
+}
+
+// The source's headers with the fields of the one-bit file put in.
+BmpHeaders MonoHeaders(const BmpHeaders& source) {
+  const int32_t w = source.info.biWidth;
+  const int32_t h = source.info.biHeight;
+  const int32_t size = MonoRowBytes(w) * h;
+  BmpHeaders mono = source;
+  mono.file.bfSize = static_cast<uint32_t>(kMonoPixelOffset) + static_cast<uint32_t>(size);
+  mono.file.bfOffBits = kMonoPixelOffset;
+  mono.info.biSize = kInfoHeaderSize;
+  mono.info.biWidth = w % 8 == 0 ? w : w - 1;
+  mono.info.biBitCount = 1;
+  mono.info.biSizeImage = static_cast<uint32_t>(size);
+  mono.info.biClrUsed = 0;
+  return mono;
+}
+
+bool StartImage(MonoImage& image, const BmpHeaders& mono, int32_t sourceWidth) {
+  image.width = mono.info.biWidth;
+  image.height = mono.info.biHeight;
+  image.rowBytes = static_cast<uint32_t>(MonoRowBytes(sourceWidth));
+  image.darkIsOne = false;
+  return image.rows.Reserve(std::size_t{image.rowBytes} * static_cast<uint32_t>(image.height));
+}
+
+ConvertResult Finish(ConvertResult result, const BmpHeaders& mono) {
+  uint8_t head[kMonoPixelOffset];
+  uint8_t headers[kHeadersSize];
+  EncodeBmpHeaders(mono, headers);
+  std::memcpy(head, headers, kHeadersSize);
+  std::memcpy(head + kHeadersSize, kPalette, kMonoPaletteSize);
+  if (!WriteWholeFile(kMonochromeFile, head, sizeof head, result.image.rows.data(),
+                      mono.info.biSizeImage))
+    return Refuse("monochrome.bmp cannot be written");
+  result.written = true;
+  return result;
+}
+
+void PackRows(const uint8_t* source, uint32_t stride, uint32_t count, int32_t width,
+              MonoImage& image, uint32_t firstRow) {
+  uint8_t* out = image.rows.data() + std::size_t{image.rowBytes} * firstRow;
+  for (uint32_t row = 0; row < count; ++row, source += stride, out += image.rowBytes)
+    PackMonoRow(source, width, out, image.rowBytes);
+}
+
+}  // namespace
+
+ConvertResult ConvertToMonochrome(const char* sourcePath) {
+  platform::LockGuard hold(printer::CSBitmap);  // the reused read buffer
+  InputFile file;
+  if (sourcePath == nullptr || !file.Open(sourcePath)) return Refuse("source cannot be opened");
+  const uint64_t fileSize = file.Size();
+  uint8_t head[kBmpHeadLength];
+  const BmpCheck check = CheckBmp24(head, file.Read(head, sizeof head), fileSize);
+  if (check.reason != nullptr) return Refuse(check.reason);
+  const BmpLayout& layout = check.layout;
+  const BmpHeaders mono = MonoHeaders(layout.headers);
+  ConvertResult result;
+  if (!StartImage(result.image, mono, layout.width)) return Refuse("no memory");
+
+  const uint32_t stride = layout.rowBytes;
+  const uint32_t chunkRows =
+      stride >= kChunkBytes ? 1 : static_cast<uint32_t>(kChunkBytes / stride);
+  AlignedBuffer& buffer = ReadBuffer();
+  if (!buffer.Reserve(std::size_t{chunkRows} * stride)) return Refuse("no memory");
+  if (!file.Seek(layout.pixelOffset)) return Refuse("source cannot be read");
+  const uint32_t height = static_cast<uint32_t>(layout.height);
+  for (uint32_t row = 0; row < height; row += chunkRows) {
+    const uint32_t count = height - row < chunkRows ? height - row : chunkRows;
+    const std::size_t want = std::size_t{count} * stride;
+    const std::size_t got = file.Read(buffer.data(), want);
+    if (got < want) std::memset(buffer.data() + got, 0xFF, want - got);  // missing rows are white
+    PackRows(buffer.data(), stride, count, layout.width, result.image, row);
+  }
+  return Finish(std::move(result), mono);
+}
+
+ConvertResult ConvertToMonochrome(const Picture24& picture) {
+  platform::LockGuard hold(printer::CSBitmap);  // one writer of monochrome.bmp
+  const BmpHeaders mono = MonoHeaders(Bmp24Headers(picture));
+  ConvertResult result;
+  if (!StartImage(result.image, mono, picture.width)) return Refuse("no memory");
+  PackRows(picture.rows.data(), picture.Stride(), static_cast<uint32_t>(picture.height),
+           picture.width, result.image, 0);
+  return Finish(std::move(result), mono);
+}
+
+}  // namespace kestrune::bitmap

@@ -1,0 +1,41 @@
+#include "bitmap/picture.h"
+
+#include "bitmap/bmp_file.h"
+#include "bitmap/bmp_format.h"
+#include "bitmap/picture_headers.h"
+
+namespace kestrune::bitmap {
+
+bool Picture24::Allocate(int32_t pictureWidth, int32_t pictureHeight) {
+  if (pictureWidth <= 0 || pictureWidth > kMaxWidth || pictureHeight < 0 ||
+      pictureHeight > kMaxHeight || int64_t{pictureWidth} * pictureHeight > kMaxPixels)
+    return false;
+  width = pictureWidth;
+  height = pictureHeight;
+  return rows.Reserve(std::size_t{Stride()} * static_cast<uint32_t>(height));
+}
+
+BmpHeaders Bmp24Headers(const Picture24& picture) {
+  const uint32_t pixelBytes = picture.Stride() * static_cast<uint32_t>(picture.height);
+  BmpHeaders h{};
+  h.file = {0x4D42, static_cast<uint32_t>(kHeadersSize) + pixelBytes, 0, 0,
+            static_cast<uint32_t>(kHeadersSize)};
+  h.info.biSize = kInfoHeaderSize;
+  h.info.biWidth = picture.width;
+  h.info.biHeight = picture.height;
+  h.info.biPlanes = 1;
+  h.info.biBitCount = 24;
+  h.info.biSizeImage = pixelBytes;
+  h.info.biXPelsPerMeter = picture.xPelsPerMeter;
+  h.info.biYPelsPerMeter = picture.yPelsPerMeter;
+  return h;
+}
+
+bool WriteBmp24(const char* path, const Picture24& picture) {
+  uint8_t head[kHeadersSize];
+  EncodeBmpHeaders(Bmp24Headers(picture), head);
+  return WriteWholeFile(path, head, sizeof head, picture.rows.data(),
+                        std::size_t{picture.Stride()} * static_cast<uint32_t>(picture.height));
+}
+
+}  // namespace kestrune::bitmap

@@ -1,0 +1,111 @@
+// The SSE2 and AVX2 loops of the threshold. Each lane k of a step computes
+// 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from three
+// overlapping loads; the lanes where a pixel starts (every third) hold that
+// pixel's sum, the others are ignored. The sum fits 16 bits and is white
+// from 32768 on, which is the lane's sign bit: a signed pack keeps it and the
+// byte mask collects it.
+#include "bitmap/threshold.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <immintrin.h>
+
+// Windows gives a 32-bit thread only a 4-byte aligned stack.
+#if defined(__i386__)
+#define KESTRUNE_SIMD_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define KESTRUNE_SIMD_ENTRY
+#endif
+
+namespace kestrune::bitmap {
+namespace {
+
+void StoreGroup(uint64_t mask, uint8_t* bits) {
+  bits[0] = static_cast<uint8_t>(CompactNibble(static_cast<uint32_t>(mask)) << 4 |
+                                 CompactNibble(static_cast<uint32_t>(mask >> 12)));
+  bits[1] = static_cast<uint8_t>(CompactNibble(static_cast<uint32_t>(mask >> 24)) << 4 |
+                                 CompactNibble(static_cast<uint32_t>(mask >> 36)));
+}
+
+__attribute__((target("sse2"))) inline __m128i Sums8(__m128i a, __m128i b, __m128i c) {
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(77)),
+                                    _mm_mullo_epi16(b, _mm_set1_epi16(151)));
+  return _mm_add_epi16(sum, _mm_mullo_epi16(c, _mm_set1_epi16(28)));
+}
+
+__attribute__((target("sse2"))) inline uint32_t Mask16(const uint8_t* p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const __m128i low =
+      Sums8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+  const __m128i high =
+      Sums8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+
+KESTRUNE_SIMD_ENTRY __attribute__((target("sse2"))) void Sse2Groups(const uint8_t* bgr,
+                                                                    uint32_t groups,
+                                                                    uint8_t* bits) {
+  for (uint32_t g = 0; g < groups; ++g, bgr += 48, bits += 2) {
+    const uint64_t mask =
+        Mask16(bgr) | uint64_t{Mask16(bgr + 16)} << 16 | uint64_t{Mask16(bgr + 32)} << 32;
+    StoreGroup(mask, bits);
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i Sums16(const uint8_t* p) {
+  const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+  const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)));
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(77)),
+                                       _mm256_mullo_epi16(b, _mm256_set1_epi16(151)));
+  return _mm256_add_epi16(sum, _mm256_mullo_epi16(c, _mm256_set1_epi16(28)));
+}
+
+// The sign bits of 32 lanes from p on, lane 0 in bit 0.
+__attribute__((target("avx2"))) inline uint64_t Mask32(const uint8_t* p) {
+  const __m256i packed = _mm256_packs_epi16(Sums16(p), Sums16(p + 16));
+  const __m256i ordered = _mm256_permute4x64_epi64(packed, 0xD8);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(ordered));
+}
+
+KESTRUNE_SIMD_ENTRY __attribute__((target("avx2"))) void Avx2Groups(const uint8_t* bgr,
+                                                                    uint32_t groups,
+                                                                    uint8_t* bits) {
+  uint32_t g = 0;
+  for (; g + 2 <= groups; g += 2, bgr += 96, bits += 4) {
+    const uint64_t first = Mask32(bgr) | Mask32(bgr + 32) << 32;
+    const uint64_t second = first >> 48 | Mask32(bgr + 64) << 16;
+    StoreGroup(first, bits);
+    StoreGroup(second, bits + 2);
+  }
+  if (g < groups) Sse2Groups(bgr, 1, bits);
+}
+
+}  // namespace
+
+ThresholdKernel Sse2Kernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2") ? Sse2Groups : nullptr;
+}
+
+ThresholdKernel Avx2Kernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? Avx2Groups : nullptr;
+}
+
+}  // namespace kestrune::bitmap
+
+#else
+
+namespace kestrune::bitmap {
+ThresholdKernel Sse2Kernel() {
+  return nullptr;
+}
+ThresholdKernel Avx2Kernel() {
+  return nullptr;
+}
+}  // namespace kestrune::bitmap
+
+#endif

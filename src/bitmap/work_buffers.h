@@ -1,0 +1,12 @@
+#pragma once
+// The read buffers that every conversion and encoding reuses, so that large
+// reads land in memory that is aligned and already mapped. Used with CSBitmap
+// held.
+#include "bitmap/aligned_buffer.h"
+
+namespace kestrune::bitmap {
+
+AlignedBuffer& ReadBuffer();
+void ReleaseWorkBuffers();
+
+}  // namespace kestrune::bitmap
