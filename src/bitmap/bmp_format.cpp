@@ -42,12 +42,16 @@ const char* CheckCommon(const uint8_t* head, std::size_t headLength, uint64_t fi
   if (info.biHeight < 0) return "negative height";
   if (info.biHeight > kMaxHeight) return "height out of range";
   if (int64_t{info.biWidth} * info.biHeight > kMaxPixels) return "too many pixels";
-  if (file.bfOffBits < kFileHeaderSize + info.biSize) return "pixel data inside the headers";
-  if (file.bfOffBits > fileSize) return "pixel data beyond the end of the file";
   layout.width = info.biWidth;
   layout.height = info.biHeight;
   layout.pixelOffset = file.bfOffBits;
   layout.lightFirst = false;
+  return nullptr;
+}
+
+const char* CheckOffset(const BmpLayout& layout, std::size_t headersEnd, uint64_t fileSize) {
+  if (layout.pixelOffset < headersEnd) return "pixel data inside the headers";
+  if (layout.pixelOffset > fileSize) return "pixel data beyond the end of the file";
   return nullptr;
 }
 
@@ -104,6 +108,7 @@ BmpCheck CheckBmp24(const uint8_t* head, std::size_t headLength, uint64_t fileSi
   BmpLayout& layout = check.layout;
   layout.rowBytes = (static_cast<uint32_t>(layout.width) * 3 + 3) & ~3u;
   layout.pixelBytes = layout.rowBytes * static_cast<uint32_t>(layout.height);
+  check.reason = CheckOffset(layout, kFileHeaderSize + layout.headers.info.biSize, fileSize);
   return check;
 }
 
@@ -125,6 +130,7 @@ BmpCheck CheckBmp1(const uint8_t* head, std::size_t headLength, uint64_t fileSiz
   layout.rowBytes = static_cast<uint32_t>(rowBytes);
   layout.pixelBytes = layout.rowBytes * static_cast<uint32_t>(layout.height);
   layout.lightFirst = PaletteLuminance(head + palette) > PaletteLuminance(head + palette + 4);
+  check.reason = CheckOffset(layout, palette + kMonoPaletteSize, fileSize);
   return check;
 }
 
