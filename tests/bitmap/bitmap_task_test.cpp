@@ -1,0 +1,111 @@
+// The worker's bitmap task on a scripted serial printer: the blocks of a task's
+// range leave the ring and reach the printer unchanged and in order, wrapping
+// past the last entry, with the task's log lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/raster.h"
+#include "bitmap/ring_store.h"
+#include "bitmap_fixture.h"
+#include "bmp_bytes.h"
+#include "printer/print_tasks.h"
+#include "printer/printer_port.h"
+#include "printer/printer_slots.h"
+#include "support/fake_device.h"
+
+namespace kestrune::test {
+namespace {
+
+using bitmap::BitmapEntry;
+
+class BitmapTaskTest : public BitmapTest {
+ protected:
+  void SetUp() override {
+    BitmapTest::SetUp();
+    printer::PrinterSlots slots;
+    slots.text = {"KE1", "COM7", "115200", "8", "0", "1", "None", "80mm"};
+    printer::WritePrinterSlots(slots);
+    ASSERT_EQ(printer::OpenCommPort(), 1);
+    device_.takeWritten();
+  }
+  void TearDown() override {
+    printer::g_PrinterPort.ClosePort();
+    BitmapTest::TearDown();
+  }
+  // Encodes a one-bit picture and returns its blocks as the ring holds them.
+  std::string Encode(int32_t width, int32_t height, int32_t location) {
+    const uint32_t r = (width + 31) / 32 * 4;
+    const auto bit = [](int32_t x, int32_t y) { return (x * 7 + y) % 5 != 0; };
+    WriteBytes(dir_.File("image.bmp"), BmpFile({.width = width,
+                                                .height = height,
+                                                .bitCount = 1,
+                                                .pixels = Rows1(width, height, r, bit)}));
+    const uint32_t first = bitmap::gbmpWriteNo();
+    EXPECT_EQ(bitmap::PrintRasterBitmap(dir_.File("image.bmp").c_str(), location), 1);
+    std::string blocks;
+    for (uint32_t e = first; e != bitmap::gbmpWriteNo(); e = (e + 1) % bitmap::BMP_RING_SIZE)
+      blocks.append(reinterpret_cast<const char*>(BitmapEntry(e).data), BitmapEntry(e).length);
+    return blocks;
+  }
+  static printer::Task BitmapTask(uint32_t begin, uint32_t end) {
+    return {printer::TASK_PRINT_BITMAP, 0, 0, begin, end};
+  }
+
+  FakeDevice device_;
+  FakePort port_{device_, 7};
+};
+
+TEST_F(BitmapTaskTest, SendsTheRangeUnchangedAcrossTheWrap) {
+  bitmap::SetBitmapWriteNo(10238);
+  const std::string first = Encode(64, 2303 + 10, 3);  // entries 10238, 10239
+  const std::string second = Encode(200, 40, 5);       // entry 0
+  ASSERT_EQ(bitmap::gbmpWriteNo(), 1u);
+  const std::size_t encodeLines = LogLines().size();
+  bitmap::RunBitmapTask(BitmapTask(10238, 1));
+  EXPECT_TRUE(device_.takeWritten() == first + second);
+  for (uint32_t e : {10238u, 10239u, 0u}) {
+    EXPECT_EQ(BitmapEntry(e).data, nullptr);
+    EXPECT_EQ(BitmapEntry(e).filled, 0);
+    EXPECT_EQ(BitmapEntry(e).length, 0);
+  }
+  const std::vector<std::string> lines = LogLines();
+  const std::vector<std::string> task(lines.begin() + static_cast<long>(encodeLines), lines.end());
+  const std::vector<std::string> expected = {
+      "PrintBitmap-Thread>>>gbmpBeginNo= 10238 gbmpEndNo=1",
+      "Printbitmap-Thread>>>PRNbmpcontextSize= 3",
+      "BeginPrint-Thread>>> -------Start Printing bitmap-----",
+      "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= 0,location=3",
+      "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= 1,location=3",
+      "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= 2,location=5",
+      "PrintBitmap-thread>>> -------Printing bitmap End -----",
+  };
+  EXPECT_EQ(task, expected);
+  // The entries are free again: the next image may use them.
+  bitmap::SetBitmapWriteNo(10238);
+  EXPECT_FALSE(Encode(64, 2303 * 2, 0).empty());
+}
+
+TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {
+  Encode(8, 4, 0);
+  bitmap::RunBitmapTask(BitmapTask(1, 1));
+  EXPECT_EQ(device_.takeWritten(), "");
+  EXPECT_EQ(BitmapEntry(0).filled, 1);
+  const std::vector<std::string> lines = LogLines();
+  const std::vector<std::string> tail(lines.end() - 3, lines.end());
+  const std::vector<std::string> expected = {"PrintBitmap-Thread>>>gbmpBeginNo= 1 gbmpEndNo=1",
+                                             "Printbitmap-Thread>>>PRNbmpcontextSize= 0",
+                                             "Printbitmap-Thread>>>No data for bitmap printing!"};
+  EXPECT_EQ(tail, expected);
+}
+
+TEST_F(BitmapTaskTest, TheWorkersTaskRunnerIsTheBitmapTask) {
+  const std::string blocks = Encode(32, 10, 0);
+  printer::RunTask(BitmapTask(0, 1));
+  EXPECT_TRUE(device_.takeWritten() == blocks);
+}
+
+}  // namespace
+}  // namespace kestrune::test
