@@ -1,0 +1,72 @@
+// The BMP checks on any bytes, and what a file that passes them goes on to:
+// a 24-bit file's rows through the threshold, a one-bit file's rows into the
+// bitmap ring. Rows the input lacks are white, as in the library's reads.
+#include <cstdint>
+#include <cstring>
+
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/bmp_format.h"
+#include "bitmap/raster.h"
+#include "bitmap/threshold.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using namespace kestrune::bitmap;
+using kestrune::fuzz::Expect;
+
+constexpr uint32_t kMaxPixelBytes = 1 << 20;  // larger pictures take too long per input
+
+// The pixel bytes from the offset on, the missing tail filled with `white`.
+bool Pixels(const uint8_t* data, std::size_t size, const BmpLayout& layout, uint8_t white,
+            AlignedBuffer& out) {
+  if (layout.pixelBytes > kMaxPixelBytes || !out.Reserve(layout.pixelBytes)) return false;
+  const std::size_t have =
+      size - layout.pixelOffset < layout.pixelBytes ? size - layout.pixelOffset : layout.pixelBytes;
+  std::memcpy(out.data(), data + layout.pixelOffset, have);
+  std::memset(out.data() + have, white, layout.pixelBytes - have);
+  return true;
+}
+
+void Convert(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
+  AlignedBuffer pixels;
+  if (!Pixels(data, size, layout, 0xFF, pixels)) return;
+  const uint32_t rowBytes = (static_cast<uint32_t>(layout.width) + 31) / 32 * 4;
+  uint8_t out[kMaxMonoRowBytes];
+  const uint32_t kept =
+      static_cast<uint32_t>(layout.width % 8 == 0 ? layout.width : layout.width - 1);
+  for (int32_t row = 0; row < layout.height; ++row) {
+    PackMonoRow(pixels.data() + std::size_t{layout.rowBytes} * row, layout.width, out, rowBytes);
+    for (uint32_t bit = kept; bit < rowBytes * 8; ++bit)
+      Expect(out[bit / 8] & (0x80 >> bit % 8), "bits after the kept pixels are white");
+  }
+}
+
+void Encode(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
+  MonoImage image;
+  if (!Pixels(data, size, layout, layout.lightFirst ? 0x00 : 0xFF, image.rows)) return;
+  image.width = layout.width;
+  image.height = layout.height;
+  image.rowBytes = layout.rowBytes;
+  image.darkIsOne = layout.lightFirst;
+  Expect(PrintRasterBitmap(image, 0) == 1, "a checked one-bit file is stored");
+  const uint32_t blocks = static_cast<uint32_t>(layout.height) / RASTER_BLOCK_ROWS + 1;
+  Expect(gbmpWriteNo() == blocks, "one entry for each block");
+  for (uint32_t b = 0; b < blocks; ++b) {
+    const BitmapBlock& block = BitmapEntry(b);
+    Expect(block.data[0] == 0x1D && block.data[1] == 0x76, "each block is GS v 0");
+    const uint32_t rows = block.data[6] | block.data[7] << 8;
+    Expect(static_cast<uint32_t>(block.length) == 8 + rows * layout.rowBytes, "the block's length");
+  }
+  FreeBitmapRing();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const BmpCheck colour = CheckBmp24(data, size, size);
+  if (colour.reason == nullptr) Convert(data, size, colour.layout);
+  const BmpCheck mono = CheckBmp1(data, size, size);
+  if (mono.reason == nullptr) Encode(data, size, mono.layout);
+  return 0;
+}
