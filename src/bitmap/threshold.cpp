@@ -1,23 +1,10 @@
 #include "bitmap/threshold.h"
 
-#include <array>
 #include <atomic>
 #include <cstring>
 
 namespace kestrune::bitmap {
 namespace {
-
-constexpr std::array<uint8_t, 4096> MakeNibbles() {
-  std::array<uint8_t, 4096> table{};
-  for (uint32_t mask = 0; mask < 4096; ++mask) {
-    uint8_t nibble = 0;
-    for (int pixel = 0; pixel < 4; ++pixel)
-      if (mask & (1u << (3 * pixel))) nibble |= static_cast<uint8_t>(8 >> pixel);
-    table[mask] = nibble;
-  }
-  return table;
-}
-constexpr std::array<uint8_t, 4096> kNibbles = MakeNibbles();
 
 bool White(const uint8_t* pixel) {
   return 77u * pixel[0] + 151u * pixel[1] + 28u * pixel[2] >= 32768u;
@@ -68,10 +55,6 @@ uint8_t DropPixel(uint8_t value, int count, int skip) {
 }
 
 }  // namespace
-
-uint8_t CompactNibble(uint32_t mask) {
-  return kNibbles[mask & 0xFFF];
-}
 
 ThresholdPath BestThresholdPath() {
   if (Avx2Kernel() != nullptr) return ThresholdPath::Avx2;

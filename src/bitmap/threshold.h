@@ -23,8 +23,5 @@ ThresholdPath BestThresholdPath();
 using ThresholdKernel = void (*)(const uint8_t* bgr, uint32_t groups, uint8_t* bits);
 ThresholdKernel Sse2Kernel();  // null where the processor family has none
 ThresholdKernel Avx2Kernel();
-// The bits of four pixels whose decisions are bits 0, 3, 6 and 9 of `mask`,
-// the first pixel in bit 3.
-uint8_t CompactNibble(uint32_t mask);
 
 }  // namespace kestrune::bitmap

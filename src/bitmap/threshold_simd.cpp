@@ -5,6 +5,7 @@
 // from 32768 on, which is the lane's sign bit: a signed pack keeps it and the
 // byte mask collects it.
 #include "bitmap/threshold.h"
+#include "bitmap/threshold_nibbles.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -20,10 +21,8 @@ namespace kestrune::bitmap {
 namespace {
 
 void StoreGroup(uint64_t mask, uint8_t* bits) {
-  bits[0] = static_cast<uint8_t>(CompactNibble(static_cast<uint32_t>(mask)) << 4 |
-                                 CompactNibble(static_cast<uint32_t>(mask >> 12)));
-  bits[1] = static_cast<uint8_t>(CompactNibble(static_cast<uint32_t>(mask >> 24)) << 4 |
-                                 CompactNibble(static_cast<uint32_t>(mask >> 36)));
+  bits[0] = static_cast<uint8_t>(CompactNibble(mask) << 4 | CompactNibble(mask >> 12));
+  bits[1] = static_cast<uint8_t>(CompactNibble(mask >> 24) << 4 | CompactNibble(mask >> 36));
 }
 
 __attribute__((target("sse2"))) inline __m128i Sums8(__m128i a, __m128i b, __m128i c) {

@@ -199,6 +199,7 @@ TEST_F(MonochromeTest, AMissingSourceFailsTheConversion) {
 
 TEST_F(MonochromeTest, AnUnwritableTargetFailsTheConversion) {
   std::filesystem::create_directory(dir_.File("monochrome.bmp"));
+  WriteBytes(dir_.File("monochrome.bmp/inside"), "x");
   const auto result = Convert(BmpFile(Picture(8, 1, [](int32_t, int32_t) -> Pixel { return 0; })));
   EXPECT_FALSE(result.written);
   EXPECT_STREQ(result.reason, "monochrome.bmp cannot be written");
