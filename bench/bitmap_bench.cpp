@@ -4,7 +4,9 @@
 // same program runs natively and as the 32-bit Windows build under Wine.
 //   bitmap_bench [seconds per measurement]   the table
 //   bitmap_bench --make DIR                  writes the benchmark's pictures
-//   bitmap_bench --once FILE | --idle FILE   one print or none (peak memory)
+//   bitmap_bench --once FILE                 one print, with the growth of the
+//                                            peak resident size where the
+//                                            system reports it (Linux)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -108,6 +110,25 @@ bool SameBytes(const std::string& source) {
   return same;
 }
 
+// The peak resident size in KiB from /proc (Linux), or -1.
+long PeakKib() {
+  FILE* file = std::fopen("/proc/self/status", "r");
+  if (file == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, file) != nullptr)
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atol(line + 6);
+  std::fclose(file);
+  return kib;
+}
+
+int Once(const char* source) {
+  const long before = PeakKib();
+  if (!LibraryPrint(source)) return 1;
+  std::printf("PEAK %ld\n", before < 0 ? -1 : PeakKib() - before);
+  return 0;
+}
+
 const char* PathName(bitmap::ThresholdPath path) {
   switch (path) {
     case bitmap::ThresholdPath::Avx2:
@@ -168,8 +189,7 @@ int main(int argc, char** argv) {
       if (!bench::MakePicture(size, bench::SourceName(size))) return 1;
     return 0;
   }
-  if (mode == "--once" && argc > 2) return bench::LibraryPrint(argv[2]) ? 0 : 1;
-  if (mode == "--idle" && argc > 2) return fs::exists(argv[2]) ? 0 : 1;
+  if (mode == "--once" && argc > 2) return bench::Once(argv[2]);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   std::random_device seed;
   const fs::path dir =
