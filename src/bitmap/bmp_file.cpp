@@ -28,9 +28,31 @@ uint64_t InputFile::Size() {
   return size < 0 ? 0 : static_cast<uint64_t>(size);
 }
 
+namespace {
+
+// The file when it exists with exactly `length` bytes, positioned at its
+// start: writing it over in place costs a fraction of making it anew (which
+// under Wine is ten times slower, and on some Linux file systems a flush when
+// a truncated file is closed).
+std::FILE* SameLengthFile(const char* path, std::size_t length) {
+  std::FILE* file = std::fopen(path, "r+b");
+  if (file == nullptr) return nullptr;
+  if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == static_cast<long>(length) &&
+      std::fseek(file, 0, SEEK_SET) == 0)
+    return file;
+  std::fclose(file);
+  return nullptr;
+}
+
+}  // namespace
+
 bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
                     std::size_t bodyLength) {
-  std::FILE* file = std::fopen(path, "wb");
+  std::FILE* file = SameLengthFile(path, headLength + bodyLength);
+  if (file == nullptr) {
+    std::remove(path);  // a new file, not a truncated one
+    file = std::fopen(path, "wb");
+  }
   if (file == nullptr) return false;
   std::setvbuf(file, nullptr, _IONBF, 0);
   bool ok = std::fwrite(head, 1, headLength, file) == headLength;

@@ -26,8 +26,10 @@ class InputFile {
   std::FILE* file_ = nullptr;
 };
 
-// Creates or truncates `path` and writes the pieces one after the other; true
-// only when every byte is written and the file is closed without error.
+// Makes `path` hold the pieces one after the other and nothing else (a file
+// of the same length is written over in place, any other replaced by a new
+// one); true only when every byte is written and the file is closed without
+// error.
 bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
                     std::size_t bodyLength);
 

@@ -1,6 +1,5 @@
 #include "bitmap/monochrome.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,9 +61,6 @@ ConvertResult Finish(ConvertResult result, const BmpHeaders& mono) {
   EncodeBmpHeaders(mono, headers);
   std::memcpy(head, headers, kHeadersSize);
   std::memcpy(head + kHeadersSize, kPalette, kMonoPaletteSize);
-  // A new file rather than a truncated one: some file systems flush a file
-  // that was truncated and written again when it is closed.
-  std::remove(kMonochromeFile);
   if (!WriteWholeFile(kMonochromeFile, head, sizeof head, result.image.rows.data(),
                       mono.info.biSizeImage))
     return Refuse("monochrome.bmp cannot be written");

@@ -153,6 +153,17 @@ TEST_F(MonochromeTest, MissingRowsAreWhite) {
   EXPECT_EQ(Hex(Rows()), "00 FF FF FF 00 FF FF FF 03 FF FF FF FF FF FF FF");
 }
 
+TEST_F(MonochromeTest, ALeftOverFileIsReplacedWhole) {
+  const std::string source = BmpFile(Picture(8, 2, [](int32_t, int32_t) -> Pixel { return 0; }));
+  ASSERT_TRUE(Convert(source).written);
+  const std::string fresh = Monochrome();
+  for (std::size_t length : {fresh.size() - 1, fresh.size(), fresh.size() + 100}) {
+    WriteBytes(dir_.File("monochrome.bmp"), std::string(length, '\x77'));
+    ASSERT_TRUE(Convert(source).written);
+    EXPECT_EQ(Monochrome(), fresh) << length;
+  }
+}
+
 struct RefusalCase {
   const char* name;
   BmpSpec spec;
