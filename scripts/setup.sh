@@ -12,6 +12,7 @@ packages=("${demo_packages[@]}" libjpeg62-turbo-dev libgtest-dev googletest libb
   valgrind)
 # The session page is looked at in a headless browser.
 packages+=(chromium)
+packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...
