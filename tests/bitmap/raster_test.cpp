@@ -231,6 +231,20 @@ TEST_F(RasterTest, RefusesWhatItCannotServe) {
   EXPECT_EQ(PrintRasterBitmap(dir_.File("absent.bmp").c_str(), 0), 0);
 }
 
+TEST_F(RasterTest, AnImageLongerThanTheRingIsRefused) {
+  // 10239 full blocks and the last one: 10240 entries and none left free. The
+  // refusal comes before any row is read.
+  bitmap::MonoImage image;
+  image.width = 8;
+  image.height = 2303 * 10239;
+  image.rowBytes = 4;
+  ASSERT_TRUE(image.rows.Reserve(4));
+  EXPECT_EQ(PrintRasterBitmap(image, 0), 0);
+  EXPECT_EQ(LogLines().back(), "PrintRasterBitmap>>>Refused: more blocks than the ring holds");
+  EXPECT_EQ(bitmap::gbmpWriteNo(), 0u);
+  ExpectEmptyRing();
+}
+
 TEST_F(RasterTest, AnImageWrapsPastTheLastEntry) {
   bitmap::SetBitmapWriteNo(10239);
   ASSERT_EQ(Print(BmpFile(OneBit(8, 5000))), 1);
