@@ -1,5 +1,7 @@
 #include "bitmap/picture.h"
 
+#include <cstring>
+
 #include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/picture_headers.h"
@@ -12,7 +14,10 @@ bool Picture24::Allocate(int32_t pictureWidth, int32_t pictureHeight) {
     return false;
   width = pictureWidth;
   height = pictureHeight;
-  return rows.Reserve(std::size_t{Stride()} * static_cast<uint32_t>(height));
+  if (!rows.Reserve(std::size_t{Stride()} * static_cast<uint32_t>(height))) return false;
+  const uint32_t pixels = static_cast<uint32_t>(width) * 3;
+  for (int32_t y = 0; y < height; ++y) std::memset(Row(y) + pixels, 0, Stride() - pixels);
+  return true;
 }
 
 BmpHeaders Bmp24Headers(const Picture24& picture) {

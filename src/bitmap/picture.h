@@ -19,7 +19,9 @@ struct Picture24 {
   uint8_t* Row(int32_t bottomUpIndex) {
     return rows.data() + Stride() * static_cast<uint32_t>(bottomUpIndex);
   }
-  // Sets the size and makes room for the rows; false when there is no memory.
+  // Sets the size and makes room for the rows, their padding bytes zero (the
+  // pixels are the caller's to fill); false for a size outside the bounds of
+  // bmp_format.h or when there is no memory.
   bool Allocate(int32_t pictureWidth, int32_t pictureHeight);
 };
 
