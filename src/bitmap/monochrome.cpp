@@ -93,16 +93,17 @@ ConvertResult ConvertToMonochrome(const char* sourcePath) {
   const uint32_t stride = layout.rowBytes;
   const uint32_t chunkRows =
       stride >= kChunkBytes ? 1 : static_cast<uint32_t>(kChunkBytes / stride);
-  AlignedBuffer& buffer = ReadBuffer();
-  if (!buffer.Reserve(std::size_t{chunkRows} * stride)) return Refuse("no memory");
+  AlignedBuffer* buffer = ReadBuffer();
+  if (buffer == nullptr || !buffer->Reserve(std::size_t{chunkRows} * stride))
+    return Refuse("no memory");
   if (!file.Seek(layout.pixelOffset)) return Refuse("source cannot be read");
   const uint32_t height = static_cast<uint32_t>(layout.height);
   for (uint32_t row = 0; row < height; row += chunkRows) {
     const uint32_t count = height - row < chunkRows ? height - row : chunkRows;
     const std::size_t want = std::size_t{count} * stride;
-    const std::size_t got = file.Read(buffer.data(), want);
-    if (got < want) std::memset(buffer.data() + got, 0xFF, want - got);  // missing rows are white
-    PackRows(buffer.data(), stride, count, layout.width, result.image, row);
+    const std::size_t got = file.Read(buffer->data(), want);
+    if (got < want) std::memset(buffer->data() + got, 0xFF, want - got);  // missing rows are white
+    PackRows(buffer->data(), stride, count, layout.width, result.image, row);
   }
   return Finish(std::move(result), mono);
 }

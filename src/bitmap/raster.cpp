@@ -137,14 +137,14 @@ int PrintRasterBitmap(const char* path, int32_t location) {
   const BmpCheck check = CheckBmp1(head, file.Read(head, sizeof head), fileSize);
   if (check.reason != nullptr) return Refuse(check.reason);
   const BmpLayout& layout = check.layout;
-  AlignedBuffer& buffer = ReadBuffer();
-  if (!buffer.Reserve(layout.pixelBytes)) return Refuse("no memory");
+  AlignedBuffer* buffer = ReadBuffer();
+  if (buffer == nullptr || !buffer->Reserve(layout.pixelBytes)) return Refuse("no memory");
   if (!file.Seek(layout.pixelOffset)) return Refuse("file cannot be read");
-  const std::size_t got = file.Read(buffer.data(), layout.pixelBytes);
+  const std::size_t got = file.Read(buffer->data(), layout.pixelBytes);
   // Rows the file lacks are white: 0 bits where palette entry 0 is the light one.
   if (got < layout.pixelBytes)
-    std::memset(buffer.data() + got, layout.lightFirst ? 0x00 : 0xFF, layout.pixelBytes - got);
-  return Encode({buffer.data(), static_cast<uint32_t>(layout.width),
+    std::memset(buffer->data() + got, layout.lightFirst ? 0x00 : 0xFF, layout.pixelBytes - got);
+  return Encode({buffer->data(), static_cast<uint32_t>(layout.width),
                  static_cast<uint32_t>(layout.height), layout.rowBytes, layout.lightFirst},
                 location);
 }

@@ -1,25 +1,24 @@
 #include "bitmap/work_buffers.h"
 
+#include <new>
+
 namespace kestrune::bitmap {
 namespace {
 
-// Freed at unload by FreeBitmapRing, never by a destructor on the loader's
-// schedule: the holder's destructor leaves the buffer alone.
-union Holder {
-  AlignedBuffer buffer;
-  constexpr Holder() : buffer() {}
-  ~Holder() {}
-};
-constinit Holder gRead;
+// Made at first use and freed at unload by FreeBitmapRing, never by a
+// destructor on the loader's schedule.
+constinit AlignedBuffer* gRead = nullptr;
 
 }  // namespace
 
-AlignedBuffer& ReadBuffer() {
-  return gRead.buffer;
+AlignedBuffer* ReadBuffer() {
+  if (gRead == nullptr) gRead = new (std::nothrow) AlignedBuffer();
+  return gRead;
 }
 
 void ReleaseWorkBuffers() {
-  gRead.buffer.Release();
+  delete gRead;
+  gRead = nullptr;
 }
 
 }  // namespace kestrune::bitmap

@@ -6,7 +6,8 @@
 
 namespace kestrune::bitmap {
 
-AlignedBuffer& ReadBuffer();
+// Null only when there is no memory for it.
+AlignedBuffer* ReadBuffer();
 void ReleaseWorkBuffers();
 
 }  // namespace kestrune::bitmap
