@@ -138,7 +138,8 @@ int PrintRasterBitmap(const char* path, int32_t location) {
   if (check.reason != nullptr) return Refuse(check.reason);
   const BmpLayout& layout = check.layout;
   AlignedBuffer* buffer = ReadBuffer();
-  if (buffer == nullptr || !buffer->Reserve(layout.pixelBytes)) return Refuse("no memory");
+  if (buffer == nullptr || !buffer->Reserve(layout.pixelBytes))
+    return 0;  // no work memory: nothing is logged
   if (!file.Seek(layout.pixelOffset)) return Refuse("file cannot be read");
   const std::size_t got = file.Read(buffer->data(), layout.pixelBytes);
   // Rows the file lacks are white: 0 bits where palette entry 0 is the light one.
