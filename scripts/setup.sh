@@ -6,13 +6,14 @@ set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
 demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
-packages=("${demo_packages[@]}" libjpeg62-turbo-dev libgtest-dev googletest libbenchmark-dev clang-format
+packages=("${demo_packages[@]}" libjpeg62-turbo-dev libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
   clang libclang-rt-14-dev
   valgrind)
 # The session page is looked at in a headless browser.
 packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
+packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...

@@ -2,6 +2,7 @@
 
 #include "base/module_directory.h"
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/image_intake.h"
 #include "config/settings.h"
 #include "config/settings_publish.h"
 #include "frame/guard.h"
@@ -27,6 +28,7 @@ void ProcessDetach(DetachKind kind) {
     printer::ShutdownPrinter(kind);  // closes the printer and ends the worker
     if (kind == DetachKind::Unload) {
       bitmap::FreeBitmapRing();
+      bitmap::ReleaseIntakeBuffers();
       DetachSharedState(kind);
       config::ReleaseSettings();
       ForgetModuleDirectory();

@@ -72,11 +72,6 @@ int QueueDrawerPulse() {
   return HS_OK;
 }
 
-// Images are printed by a later release.
-int PrintBitmapFile(const char*) {
-  return HS_FAIL;
-}
-
 void ResetPrinterState() {
   ResetPrinterOpened();
   ResetPrinterReady();

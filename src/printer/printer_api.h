@@ -9,7 +9,6 @@ int ClosePrinterEx();
 int PrintText(const char* text, int fontSize);
 int BeginPrint();
 int CutPaper();
-int PrintBitmapFile(const char* path);
 
 // True once OpenPrinter has succeeded in this process.
 bool PrinterOpened();

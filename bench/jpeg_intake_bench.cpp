@@ -1,0 +1,125 @@
+// The JPEG path of PrintBitmapFile on the caller's thread (decode into the
+// 24-bit picture, "jpgbmp24.bmp", the conversion with "monochrome.bmp", the
+// raster blocks in the ring) beside libjpeg-turbo's own decode of the same
+// file, for the picture sizes a receipt printer takes. The pictures are made
+// here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.2 x
+// the decode.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitmap/aligned_buffer.h"
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/image_intake.h"
+#include "platform/image_decoder.h"
+#include "platform/lock.h"
+#include "printer/printer_locks.h"
+
+namespace {
+
+using namespace kestrune;
+
+struct Size {
+  int width;
+  int height;
+};
+constexpr Size kSizes[] = {{576, 400}, {576, 4000}, {2048, 2048}};
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / "kestrune-jpeg-bench";
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// A logo-like scene: flat areas, gradients and edges.
+std::vector<unsigned char> Scene(int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      const bool edge = ((x / 24) + (y / 24)) % 2 == 0;
+      p[0] = static_cast<unsigned char>(edge ? x * 255 / width : 250);
+      p[1] = static_cast<unsigned char>(edge ? y * 255 / height : 240);
+      p[2] = static_cast<unsigned char>((x + y) % 256);
+    }
+  return rgb;
+}
+
+std::string JpegFile(const Size& size) {
+  const std::string path = (Folder() / ("scene" + std::to_string(size.width) + "x" +
+                                        std::to_string(size.height) + ".jpg"))
+                               .string();
+  if (std::filesystem::exists(path)) return path;
+  const std::vector<unsigned char> rgb = Scene(size.width, size.height);
+  tjhandle tj = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long length = 0;
+  tjCompress2(tj, rgb.data(), size.width, 0, size.height, TJPF_RGB, &jpeg, &length, TJSAMP_420, 90,
+              0);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(jpeg, 1, length, file);
+  std::fclose(file);
+  tjFree(jpeg);
+  tjDestroy(tj);
+  return path;
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+  std::vector<unsigned char> bytes(std::filesystem::file_size(path));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
+// libjpeg-turbo alone: the file's bytes in memory decoded to bottom-up BGR
+// rows in a buffer that is reused (so mapped already).
+void BM_LibjpegTurboDecode(benchmark::State& state) {
+  const Size size = kSizes[state.range(0)];
+  const std::vector<unsigned char> jpeg = FileBytes(JpegFile(size));
+  const int pitch = static_cast<int>(platform::Bgr24RowBytes(size.width));
+  bitmap::AlignedBuffer rows;
+  rows.Reserve(static_cast<size_t>(pitch) * size.height);
+  tjhandle tj = tjInitDecompress();
+  for (auto _ : state) {
+    tjDecompress2(tj, jpeg.data(), jpeg.size(), rows.data(), size.width, pitch, size.height,
+                  TJPF_BGR, TJFLAG_BOTTOMUP);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  tjDestroy(tj);
+}
+
+// The caller's side of PrintBitmapFile's JPEG branch (without posting the
+// task; the log is off).
+void BM_JpegIntakePath(benchmark::State& state) {
+  const Size size = kSizes[state.range(0)];
+  const std::string path = JpegFile(size);
+  std::filesystem::current_path(Folder());
+  bitmap::ResetBitmapRing();
+  for (auto _ : state) {
+    platform::LockGuard hold(printer::CSBitmap);
+    if (!bitmap::StoreJpegBlocks(path.c_str())) state.SkipWithError("not stored");
+    hold.release();
+    state.PauseTiming();
+    bitmap::FreeBitmapRing();
+    state.ResumeTiming();
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("size")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_LibjpegTurboDecode)->Apply(Sizes);
+BENCHMARK(BM_JpegIntakePath)->Apply(Sizes);
+
+BENCHMARK_MAIN();

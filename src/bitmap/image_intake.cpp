@@ -1,0 +1,225 @@
+#include "bitmap/image_intake.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "base/shared_record.h"
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/bmp_format.h"
+#include "bitmap/monochrome.h"
+#include "bitmap/picture.h"
+#include "bitmap/raster.h"
+#include "kestrune/kestrune.h"
+#include "platform/image_decoder.h"
+#include "platform/time.h"
+#include "printer/printer_api.h"
+#include "printer/printer_locks.h"
+#include "printer/printer_log.h"
+#include "printer/status_check.h"
+#include "printer/task_queue.h"
+
+namespace kestrune::bitmap {
+namespace {
+
+using printer::PrinterLog;
+
+constexpr int kBusyPolls = 101;
+constexpr uint32_t kBusyPollMs = 49;
+constexpr uint32_t kAfterOpenMs = 200;
+// The name is examined in a buffer of MAX_PATH characters, terminator included.
+constexpr std::size_t kMaxNameLength = 259;
+
+enum class ImageKind { Jpeg, Bmp, Other };
+
+// The other processes' conversions write the same working files, so with
+// more than one process attached one of them converts at a time.
+bool WaitForBitmapTurn(SharedFlagHold& hold) {
+  if (AttachedProcessCount() <= 1) return true;
+  for (int poll = 0; poll < kBusyPolls; ++poll) {
+    hold = TryTakeSharedFlag(SharedFlag::BitmapBusy);
+    if (hold) return true;
+    platform::SleepMs(kBusyPollMs);
+  }
+  return false;
+}
+
+bool EnsurePrinterReady() {
+  if (!printer::PrinterOpened()) {
+    if (printer::OpenPrinter() == HS_FAIL) return false;
+    platform::SleepMs(kAfterOpenMs);
+  }
+  if (printer::PrinterReady()) return true;
+  PrinterLog("PrintBitmapFile>>>Printer not ready!\r\n");
+  return false;
+}
+
+bool IsExtension(const char* last4, const char* letters) {
+  if (last4[0] != '.') return false;
+  for (int i = 0; i < 3; ++i)
+    if ((last4[i + 1] | 0x20) != letters[i]) return false;
+  return true;
+}
+
+ImageKind KindOf(const char* name, std::size_t length) {
+  if (length < 4) return ImageKind::Other;
+  const char* last4 = name + length - 4;
+  if (IsExtension(last4, "jpg")) return ImageKind::Jpeg;
+  if (IsExtension(last4, "bmp")) return ImageKind::Bmp;
+  return ImageKind::Other;
+}
+
+void LogRefusal(const char* reason) {
+  PrinterLog((std::string("PrintBitmapFile>>>Refused: ") + reason + "\r\n").c_str());
+}
+
+// Posts the blocks just stored; CSBitmap is held, so the task's range is
+// exactly this call's blocks.
+void PostBitmapTask() {
+  printer::PostTask(printer::TASK_PRINT_BITMAP, gbmpWriteNo());
+}
+
+int EncodeAndPost(const MonoImage& image, const char* completeEntry) {
+  if (PrintRasterBitmap(image, 0) == 0) return HS_FAIL;
+  PostBitmapTask();
+  PrinterLog(completeEntry);
+  return HS_OK;
+}
+
+// The conversion has logged why it wrote nothing; a "monochrome.bmp" of an
+// earlier call is never encoded.
+int ConvertEncodeAndPost(const ConvertResult& converted, const char* completeEntry) {
+  if (!converted.written) return HS_FAIL;
+  return EncodeAndPost(converted.image, completeEntry);
+}
+
+// The 24-bit picture of the JPEG path, kept between calls (under CSBitmap) so
+// that a decode lands in memory that is mapped already: first touching fresh
+// pages costs as much as a third of the decoding. Made at the first JPEG and
+// freed at unload, never by a destructor on the loader's schedule.
+constinit Picture24* gJpegPicture = nullptr;
+
+// The picture's rows, refusing sizes beyond what is ever printed before any
+// memory is taken.
+uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
+  if (width > static_cast<uint32_t>(kMaxWidth) || height > static_cast<uint32_t>(kMaxHeight) ||
+      uint64_t{width} * height > static_cast<uint64_t>(kMaxPixels))
+    return nullptr;
+  if (!picture.Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height))) return nullptr;
+  return picture.rows.data();
+}
+
+int PrintJpeg(const char* path) {
+  platform::LockGuard bitmap(printer::CSBitmap);
+  if (!StoreJpegBlocks(path)) return HS_FAIL;
+  PostBitmapTask();
+  PrinterLog("PrintBitmapFile>>Send JPG format image into the task complete.\r\n");
+  return HS_OK;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int PrintBmp(const char* path) {
+  uint8_t headers[kHeadersSize];
+  {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) {
+      PrinterLog("PrintBitmapFile>>Can not open bitmap image file\r\n");
+      return HS_FAIL;
+    }
+    if (std::fread(headers, 1, sizeof headers, file.get()) != sizeof headers) {
+      LogRefusal("file shorter than its headers");
+      return HS_FAIL;
+    }
+  }
+  const uint16_t bitCount = static_cast<uint16_t>(headers[28] | headers[29] << 8);
+  if (bitCount == 24) {
+    PrinterLog("PrintBitmapFile>>>Print 24 bit colour format image to thread start.\r\n");
+    platform::LockGuard bitmap(printer::CSBitmap);
+    return ConvertEncodeAndPost(
+        ConvertToMonochrome(path),
+        "PrintBitmapFile>>>Print 24 bit format image to thread complete.\r\n");
+  }
+  if (bitCount == 1) {
+    PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread start.\r\n");
+    platform::LockGuard bitmap(printer::CSBitmap);
+    if (PrintRasterBitmap(path, 0) == 0) return HS_FAIL;
+    PostBitmapTask();
+    PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread complete.\r\n");
+    return HS_OK;
+  }
+  PrinterLog("PrintBitmapFile>>>Not support this kind of bitmap.\r\n");
+  return HS_FAIL;
+}
+
+}  // namespace
+
+// The picture is decoded with CSBitmap held, since its memory is shared by
+// the calls; a worker that reaches a bitmap task meanwhile waits that much
+// longer.
+bool StoreJpegBlocks(const char* path) {
+  if (gJpegPicture == nullptr) gJpegPicture = new (std::nothrow) Picture24;
+  if (gJpegPicture == nullptr) {
+    LogRefusal("no memory");
+    return false;
+  }
+  Picture24& picture = *gJpegPicture;
+  const platform::JpegDecode decoded = platform::DecodeJpegFile(
+      path,
+      [&](uint32_t width, uint32_t height) { return PictureRowsFor(picture, width, height); });
+  PrinterLog("PrintBitmapFile>>>Start to send jpg image into the bitmap task.\r\n");
+  if (decoded == platform::JpegDecode::Refused) {
+    LogRefusal("picture size out of range");
+    return false;
+  }
+  if (decoded != platform::JpegDecode::Decoded) {
+    PrinterLog("PrintBitmapFile>>>The jpg format image load failed!\r\n");
+    return false;
+  }
+  // Written for the caller to look at; the conversion works from memory, so
+  // a failed write does not stop the print.
+  WriteBmp24(kJpegBmpFile, picture);
+  const ConvertResult converted = ConvertToMonochrome(picture);
+  return converted.written && PrintRasterBitmap(converted.image, 0) == 1;
+}
+
+void ReleaseIntakeBuffers() {
+  platform::LockGuard bitmap(printer::CSBitmap);
+  delete gJpegPicture;
+  gJpegPicture = nullptr;
+}
+
+int PrintBitmapFile(const char* path) {
+  SharedFlagHold busy;
+  if (!WaitForBitmapTurn(busy)) return HS_FAIL;
+  if (!EnsurePrinterReady()) return HS_FAIL;
+  if (path == nullptr) {
+    LogRefusal("no file name");
+    return HS_FAIL;
+  }
+  PrinterLog("PrintBitmapFile>>>BmpFileName:");
+  printer::PrinterLogText(path);
+  printer::PrinterLogText("\r\n");
+  const std::size_t length = std::strlen(path);
+  if (length > kMaxNameLength) {
+    LogRefusal("file name of 260 characters or more");
+    return HS_FAIL;
+  }
+  switch (KindOf(path, length)) {
+    case ImageKind::Jpeg:
+      return PrintJpeg(path);
+    case ImageKind::Bmp:
+      return PrintBmp(path);
+    case ImageKind::Other:
+      break;
+  }
+  PrinterLog("PrintBitmapFile>>>The Graphic format not jpg or bmp format.\r\n");
+  return HS_FAIL;
+}
+
+}  // namespace kestrune::bitmap

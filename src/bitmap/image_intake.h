@@ -1,0 +1,19 @@
+#pragma once
+// PrintBitmapFile: a JPEG, 24-bit BMP or one-bit BMP file to raster blocks in
+// the bitmap ring and one bitmap task for the printer worker, on the caller's
+// thread. HS_OK when the task is posted, HS_FAIL otherwise.
+namespace kestrune::bitmap {
+
+inline constexpr char kJpegBmpFile[] = "jpgbmp24.bmp";
+
+int PrintBitmapFile(const char* path);
+
+// The JPEG branch's work up to the blocks in the ring, without the task: the
+// decoding, "jpgbmp24.bmp", the conversion and the encoding, logged as the
+// branch logs them. CSBitmap held. True when every block is stored.
+bool StoreJpegBlocks(const char* path);
+
+// Unload: the picture memory kept between JPEG prints.
+void ReleaseIntakeBuffers();
+
+}  // namespace kestrune::bitmap

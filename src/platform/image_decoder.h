@@ -1,0 +1,31 @@
+#pragma once
+// JPEG pictures through the system's imaging service (libjpeg-turbo on POSIX,
+// GDI+ on Windows), decoded straight into 24-bit rows laid out as a BMP file
+// holds them: blue, green, red per pixel, the bottom row first, each row padded
+// to a multiple of four bytes. Whatever the picture's own depth (greyscale,
+// colour), the rows are always 24-bit.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace kestrune::platform {
+
+// Bytes of one 24-bit row of `width` pixels, padding included.
+constexpr uint64_t Bgr24RowBytes(uint32_t width) {
+  return (uint64_t{width} * 3 + 3) / 4 * 4;
+}
+
+// Given the picture's size, the caller hands back memory for height rows of
+// Bgr24RowBytes(width) each (the bottom row at the pointer), or null to
+// refuse a picture of that size.
+using PictureRows = std::function<uint8_t*(uint32_t width, uint32_t height)>;
+
+enum class JpegDecode {
+  Decoded,      // the rows are filled
+  Undecodable,  // missing, unreadable or not a picture the service can decode
+  Refused,      // `rows` gave no memory for its size
+};
+
+JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows);
+
+}  // namespace kestrune::platform

@@ -1,0 +1,116 @@
+// The system's JPEG decoder (libjpeg-turbo, or GDI+ under Wine) against
+// Pillow's decoding of the same files, and the files it cannot decode. Runs in
+// the folder of pictures that bitmap_images.py made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/image_decoder.h"
+#include "support/temp_dir.h"
+#include "support/under_wine.h"
+
+namespace kestrune::platform {
+namespace {
+
+constexpr uint8_t kUntouched = 0xab;
+
+std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Decoded {
+  JpegDecode result = JpegDecode::Undecodable;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rows;
+};
+
+Decoded Decode(const std::string& path, bool refuse = false) {
+  Decoded decoded;
+  decoded.result = DecodeJpegFile(path.c_str(), [&](uint32_t width, uint32_t height) -> uint8_t* {
+    decoded.width = width;
+    decoded.height = height;
+    if (refuse) return nullptr;
+    decoded.rows.assign(Bgr24RowBytes(width) * height, kUntouched);
+    return decoded.rows.data();
+  });
+  return decoded;
+}
+
+TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
+  struct Case {
+    const char* file;
+    uint32_t width, height;
+  };
+  for (const Case& c : {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}}) {
+    SCOPED_TRACE(c.file);
+    const Decoded decoded = Decode(c.file);
+    ASSERT_EQ(decoded.result, JpegDecode::Decoded);
+    ASSERT_EQ(decoded.width, c.width);
+    ASSERT_EQ(decoded.height, c.height);
+    const std::string rgb = Bytes(std::string(c.file) + ".rgb");
+    ASSERT_EQ(rgb.size(), std::size_t{c.width} * c.height * 3);
+    const std::size_t stride = Bgr24RowBytes(c.width);
+    long differing = 0, distant = 0, total = 0;
+    for (uint32_t y = 0; y < c.height; ++y) {
+      const uint8_t* row = decoded.rows.data() + (c.height - 1 - y) * stride;
+      for (uint32_t x = 0; x < c.width; ++x)
+        for (int channel = 0; channel < 3; ++channel) {
+          const int want = static_cast<uint8_t>(rgb[(y * c.width + x) * 3 + 2 - channel]);
+          const int got = row[x * 3 + channel];
+          differing += want != got;
+          total += std::abs(want - got);
+          distant += std::abs(want - got) > 24;
+        }
+      for (std::size_t pad = c.width * 3u; pad < stride; ++pad) EXPECT_EQ(row[pad], kUntouched);
+    }
+    if (test::UnderWine()) {
+      // GDI+ decodes with another library, which smooths the colour planes
+      // otherwise: close on the whole, apart at sharp colour edges. An upside
+      // down or shifted picture is far off everywhere.
+      EXPECT_LE(total / static_cast<long>(rgb.size()), 2);
+      EXPECT_LE(distant, static_cast<long>(rgb.size() / 20));
+    } else {
+      EXPECT_EQ(differing, 0);  // the same libjpeg-turbo as Pillow's
+    }
+  }
+}
+
+TEST(JpegDecoder, FilesItCannotDecode) {
+  test::TempDir dir;
+  const std::string colour = Bytes("colour.jpg");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text", "not a picture at all"},
+      {"only the start marker", colour.substr(0, 2)},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("broken.jpg");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_EQ(Decode(path).result, JpegDecode::Undecodable);
+  }
+  EXPECT_EQ(Decode(dir.File("missing.jpg")).result, JpegDecode::Undecodable);
+}
+
+TEST(JpegDecoder, ASizeTheCallerRefusesIsNotDecoded) {
+  const Decoded decoded = Decode("colour.jpg", true);
+  EXPECT_EQ(decoded.result, JpegDecode::Refused);
+  EXPECT_EQ(decoded.width, 203u);
+  EXPECT_EQ(decoded.height, 61u);
+}
+
+}  // namespace
+}  // namespace kestrune::platform

@@ -1,0 +1,119 @@
+#include "bitmap_sim_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "bitmap/bitmap_ring.h"
+#include "bitmap/image_intake.h"
+#include "kestrune/kestrune.h"
+#include "printersim/escpos_decoder.h"
+
+namespace kestrune::testing {
+
+const std::filesystem::path& BitmapSimTest::Pictures() {
+  static const std::filesystem::path pictures = std::filesystem::current_path();
+  return pictures;
+}
+
+void BitmapSimTest::SetUp() {
+  Pictures();
+  // As at process attach: the ring empty and the worker's bitmap task in place.
+  static const bool attached = (bitmap::ResetBitmapRing(), true);
+  (void)attached;
+  PrinterSimTest::SetUp();
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+}
+
+void BitmapSimTest::TearDown() {
+  std::filesystem::current_path(previous_);
+  PrinterSimTest::TearDown();
+}
+
+void BitmapSimTest::CopyPicture(const std::string& name, const std::string& as) {
+  std::filesystem::copy_file(Pictures() / name, dir_.Path() / (as.empty() ? name : as),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void BitmapSimTest::WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(dir_.Path() / name, std::ios::binary) << bytes;
+}
+
+Dots BitmapSimTest::ExpectedDots(const std::string& name) {
+  std::ifstream in(Pictures() / (name + ".dots"));
+  Dots rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+int BitmapSimTest::PrintAndWait(const std::string& name) {
+  constexpr const char* kEnd = "PrintBitmap-thread>>> -------Printing bitmap End -----";
+  const long printed = CountOf(Log(), kEnd);
+  const int result = bitmap::PrintBitmapFile(name.c_str());
+  if (result == HS_OK) {
+    EXPECT_TRUE(WaitForEntry(kEnd, printed + 1, 30000)) << name;
+  }
+  return result;
+}
+
+Dots BitmapSimTest::PrintedDots() {
+  EXPECT_TRUE(printer_.sync());
+  Dots rows;
+  for (const escpos::Command& command : escpos::DecodeAll(printer_.received())) {
+    const auto* image = std::get_if<escpos::RasterImage>(&command);
+    if (image == nullptr) continue;
+    for (unsigned y = 0; y < image->heightDots; ++y) {
+      std::string row;
+      for (unsigned x = 0; x < image->widthBytes * 8u; ++x) row += image->dot(x, y) ? '1' : '0';
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+long DifferingDots(const Dots& expected, const Dots& printed) {
+  long differing = 0;
+  for (std::size_t y = 0; y < std::max(expected.size(), printed.size()); ++y) {
+    const std::string& want = y < expected.size() ? expected[y] : std::string();
+    const std::string& got = y < printed.size() ? printed[y] : std::string();
+    if (want.size() != got.size()) {
+      differing += static_cast<long>(std::max(want.size(), got.size()));
+      continue;
+    }
+    for (std::size_t x = 0; x < want.size(); ++x) differing += want[x] != got[x];
+  }
+  return differing;
+}
+
+namespace {
+
+void Put(std::string& bytes, std::size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::string BmpBytes(const BmpFields& fields, const std::string& palette, std::size_t pixelBytes) {
+  std::string bytes(14 + fields.infoSize, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  Put(bytes, 2, static_cast<uint32_t>(bytes.size() + palette.size() + pixelBytes), 4);
+  Put(bytes, 10, fields.offBits, 4);
+  Put(bytes, 14, fields.infoSize, 4);
+  Put(bytes, 18, static_cast<uint32_t>(fields.width), 4);
+  Put(bytes, 22, static_cast<uint32_t>(fields.height), 4);
+  Put(bytes, 26, 1, 2);
+  Put(bytes, 28, fields.bitCount, 2);
+  Put(bytes, 30, fields.compression, 4);
+  Put(bytes, 34, fields.sizeImage, 4);
+  return bytes + palette + std::string(pixelBytes, '\x55');
+}
+
+}  // namespace kestrune::testing
