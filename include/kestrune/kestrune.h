@@ -6,6 +6,13 @@
 #ifndef KESTRUNE_KESTRUNE_H
 #define KESTRUNE_KESTRUNE_H
 
+/* The release this header belongs to; the build refuses to run when it differs
+ * from the project's version. */
+#define KESTRUNE_VERSION_MAJOR 0
+#define KESTRUNE_VERSION_MINOR 1
+#define KESTRUNE_VERSION_PATCH 0
+#define KESTRUNE_VERSION "0.1.0"
+
 #if defined(_WIN32)
 #define KESTRUNE_CDECL __cdecl
 #define KESTRUNE_STDCALL __stdcall

@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""A small checkout: weighs, prints the receipt, cuts it and opens the drawer.
+Run it from this folder (or with this folder on PYTHONPATH). It stays until its
+input ends, so that the library's printer thread can finish the receipt."""
+
+import sys
+
+import kestrune
+
+
+def name(result) -> str:
+    return getattr(result, "name", str(result))
+
+
+def main() -> int:
+    weighing = kestrune.read_weight()
+    print(f"read_standard: {name(weighing.result)} \"{weighing.frame}\"")
+    if weighing.result != kestrune.Result.HS_OK:
+        return 1
+    lines = [("KESTRUNE MARKET", 35), (f"Apples {weighing.weight} kg", 0), ("Thank you", 0)]
+    for text, size in lines:
+        result = kestrune.print_text(text, size)
+        print(f"PrintText: {name(result)}")
+        if result != kestrune.Result.HS_OK:
+            return 1
+    print(f"BeginPrint: {name(kestrune.begin_print())}")
+    print(f"CutPaper: {name(kestrune.cut_paper())}")
+    print(f"OpenCashDrawerEx: {name(kestrune.open_cash_drawer())}", flush=True)
+    sys.stdin.read()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,98 @@
+# Linux install rules and the Debian packages.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS kestrune EXPORT kestrune-targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrune COMPONENT dev)
+
+configure_file(kestrune.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kestrune.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrune.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+set(KESTRUNE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kestrune)
+install(EXPORT kestrune-targets NAMESPACE kestrune:: DESTINATION ${KESTRUNE_CMAKE_DIR}
+  COMPONENT dev)
+configure_package_config_file(kestrune-config.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/kestrune-config.cmake INSTALL_DESTINATION ${KESTRUNE_CMAKE_DIR})
+# Same major version: the library's ABI is its SONAME.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/kestrune-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrune-config.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/kestrune-config-version.cmake
+  DESTINATION ${KESTRUNE_CMAKE_DIR} COMPONENT dev)
+
+# The tools; the technician's tool and the launcher when this tree has them.
+foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  endif()
+endforeach()
+
+# Every package has its own documentation folder, as Debian wants: copyright
+# and changelog in each; the README, the change log and the example
+# configuration with the library; the examples with the header.
+configure_file(changelog.Debian.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(KESTRUNE_DEBIAN_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${KESTRUNE_DEBIAN_CHANGELOG}
+  COMMAND gzip -9nkf changelog
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(kestrune_debian_changelog ALL DEPENDS ${KESTRUNE_DEBIAN_CHANGELOG})
+
+foreach(component IN ITEMS runtime dev tools)
+  string(TOUPPER ${component} upper)
+  set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KESTRUNE_${upper}_PACKAGE})
+  set(KESTRUNE_${upper}_DOCDIR ${docdir})
+  install(FILES copyright ${KESTRUNE_DEBIAN_CHANGELOG} DESTINATION ${docdir} COMPONENT ${component})
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${KESTRUNE_RUNTIME_DOCDIR} COMPONENT runtime)
+install(FILES ${KESTRUNE_EXAMPLE_CONFIGURATION}
+  DESTINATION ${KESTRUNE_RUNTIME_DOCDIR}/examples COMPONENT runtime)
+install(DIRECTORY ${KESTRUNE_EXAMPLES}/
+  DESTINATION ${KESTRUNE_DEV_DOCDIR}/examples COMPONENT dev ${KESTRUNE_EXAMPLE_FILES_PATTERN})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrune)
+set(CPACK_PACKAGE_VENDOR "Kestrune developers")
+set(CPACK_PACKAGE_CONTACT "${KESTRUNE_PACKAGE_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL runtime dev tools)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KESTRUNE_RUNTIME_PACKAGE})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# shlibs for the programs built against it, and the ldconfig trigger.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KESTRUNE_DEV_PACKAGE})
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${KESTRUNE_TOOLS_PACKAGE})
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+# Component dependencies become Depends with this exact version.
+set(CPACK_COMPONENT_DEV_DEPENDS runtime)
+set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "point-of-sale terminal scale, receipt printer and cash drawer library
+Kestrune is the device-access library of a point-of-sale terminal with a
+built-in weighing scale. A checkout application calls its flat C API to read
+the weight from the scale board on a serial port, to zero and tare it, to
+print receipts on an ESC/POS printer and to open the cash drawer.
+This package holds the shared library and an example configuration.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION
+    "point-of-sale terminal device library - development files
+Kestrune is the device-access library of a point-of-sale terminal with a
+built-in weighing scale (scale board, ESC/POS receipt printer, cash drawer).
+This package holds the C header, the pkg-config and CMake package files and
+examples in C, C# and Python.")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+    "point-of-sale terminal device library - simulators and tools
+Kestrune is the device-access library of a point-of-sale terminal with a
+built-in weighing scale (scale board, ESC/POS receipt printer, cash drawer).
+This package holds the scale-board and receipt printer simulators, which run
+on pseudo-terminals in place of the devices, and the technician's tools.")
+include(CPack)
