@@ -23,8 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The library reads its configuration from its own directory.
-cp "$build/libkestrune.so" "$build/kestrune-demo" "$terminal/"
+# The library reads its configuration from its own directory; the demo loads it
+# by its SONAME.
+cp "$build/libkestrune.so.0" "$build/kestrune-demo" "$terminal/"
 write_config() {  # model
   sed -e "s|<Model>KC1</Model>|<Model>$1</Model>|" \
       -e "s|>Disable</Autolog>|>Enable</Autolog>|" \

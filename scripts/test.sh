@@ -39,5 +39,18 @@ echo "== Fuzzing"
 wine_prefix
 configure_windows "$out/windows"
 run_suite "Windows under Wine" "$out/windows"
+
+# Built as a Debian package build does: its flags, no build type of CMake's.
+echo "== Packaging"
+configure_linux "$out/packaging" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$out/packaging" -j "$jobs"
+"$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
+"$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
+"$root/tests/packaging/packaging_test.sh" "$out/windows" kit
 wineserver -k >/dev/null 2>&1 || true
 echo "All tests passed."

@@ -49,4 +49,6 @@ if [ "$failed" -ne 0 ]; then
   echo "--- the printer received: $decoded" >&2
   exit 1
 fi
-echo "checkout $(basename "$1") on the virtual terminal: weighed, printed, cut, drawer opened"
+shown=()
+for word in "$@"; do shown+=("$(basename "$word")"); done
+echo "${KESTRUNE_CALLING:+KESTRUNE_CALLING=$KESTRUNE_CALLING }${shown[*]}: weighed, printed, cut, drawer opened"
