@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 what=$2
 work=$(mktemp -d)
 cleanups=()
@@ -136,7 +136,7 @@ staging() {
 
 debian() {
   rm -f "$build"/*.deb
-  (cd "$build" && cpack -G DEB >/dev/null)
+  (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
   local runtime=(  "$build"/libkestrune"${major}"_"${version}"_*.deb)
   local dev=("$build"/libkestrune-dev_"${version}"_*.deb)
   local tools=("$build"/kestrune-tools_"${version}"_*.deb)
@@ -151,9 +151,9 @@ debian() {
     grep -qF "libkestrune$major (= $version)" <<<"$depends" ||
       fail "$(basename "$package") does not depend on libkestrune$major (= $version): $depends"
   done
-  dpkg-deb -c "${runtime[0]}" | grep -q "usr/lib/.*/libkestrune.so.$major -> libkestrune.so.$version" ||
+  grep -q "usr/lib/.*/libkestrune.so.$major -> libkestrune.so.$version" <<<"$(dpkg-deb -c "${runtime[0]}")" ||
     fail "libkestrune$major lacks the libkestrune.so.$major link"
-  dpkg-deb -c "${dev[0]}" | grep -q "usr/lib/.*/libkestrune.so -> libkestrune.so.$major" ||
+  grep -q "usr/lib/.*/libkestrune.so -> libkestrune.so.$major" <<<"$(dpkg-deb -c "${dev[0]}")" ||
     fail "libkestrune-dev lacks the libkestrune.so link"
 
   if command -v lintian >/dev/null; then
@@ -168,7 +168,7 @@ debian() {
     ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       fail "$package is installed already: the test needs a system without it"
   done
-  cleanups+=("\"\${sudo_cmd[@]}\" apt-get purge -y -qq libkestrune$major libkestrune-dev kestrune-tools >/dev/null")
+  cleanups+=("\"\${sudo_cmd[@]}\" apt-get purge -y -qq libkestrune$major libkestrune-dev kestrune-tools >/dev/null 2>&1")
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
     "${runtime[0]}" "${dev[0]}" "${tools[0]}" >/dev/null
 
@@ -189,7 +189,7 @@ debian() {
 
 kit() {
   rm -f "$build"/kestrune-*-win32.zip
-  (cd "$build" && cpack -G ZIP >/dev/null)
+  (cd "$build" && cpack -G ZIP >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
   local zip=$build/kestrune-$version-win32.zip top=kestrune-$version-win32/
   [ -f "$zip" ] || fail "cpack did not make $zip"
   {
