@@ -14,6 +14,9 @@ packages=("${demo_packages[@]}" libjpeg62-turbo-dev libturbojpeg0-dev libgtest-d
 packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
+# The packaging suite: the C# example, lintian, the Windows kit's listing, the
+# tools' manual pages.
+packages+=(mono-mcs mono-runtime lintian unzip help2man)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...
