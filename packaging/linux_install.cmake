@@ -30,6 +30,25 @@ foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-cli kestrun
   endif()
 endforeach()
 
+# Manual pages of the simulators, made from their own --help.
+find_program(KESTRUNE_HELP2MAN help2man)
+if(KESTRUNE_HELP2MAN)
+  set(tools kestrune-scalesim kestrune-printersim)
+  set(summaries "scale-board simulator on a pseudo-terminal"
+                "ESC/POS receipt printer simulator on a pseudo-terminal")
+  foreach(tool summary IN ZIP_LISTS tools summaries)
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/${tool}.1)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${KESTRUNE_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
+              --output=${page} $<TARGET_FILE:${tool}>
+      COMMAND gzip -9nf ${page}
+      DEPENDS ${tool}
+      VERBATIM)
+    add_custom_target(${tool}_manual_page ALL DEPENDS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+  endforeach()
+endif()
+
 # Every package has its own documentation folder, as Debian wants: copyright
 # and changelog in each; the README, the change log and the example
 # configuration with the library; the examples with the header.

@@ -40,8 +40,10 @@ wine_prefix
 configure_windows "$out/windows"
 run_suite "Windows under Wine" "$out/windows"
 
-# Built as a Debian package build does: its flags, no build type of CMake's.
+# Built as a Debian package build does: its flags, all hardening on, no build
+# type of CMake's.
 echo "== Packaging"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 configure_linux "$out/packaging" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \

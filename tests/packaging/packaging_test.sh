@@ -39,9 +39,12 @@ same_list() {  # label expected actual
 
 # The tools a tree installs: the simulators, and the technician's tool and the
 # launcher once they exist.
-tool_files() {  # prefix
+tool_files() {  # prefix [prefix of the manual pages]
   local tool
-  for tool in kestrune-scalesim kestrune-printersim; do echo "$1$tool"; done
+  for tool in kestrune-scalesim kestrune-printersim; do
+    echo "$1$tool"
+    [ -z "${2:-}" ] || echo "$2$tool.1.gz"
+  done
   has_target kestrune-cli && echo "${1}kestrune"
   has_target kestrune-sim && echo "${1}kestrune-sim"
   true
@@ -84,7 +87,7 @@ staging() {
   libdir=$(cd "$stage" && ls -d lib/*/libkestrune.so 2>/dev/null || ls -d lib/libkestrune.so)
   libdir=$(dirname "$libdir")
   {
-    tool_files bin/
+    tool_files bin/ share/man/man1/
     echo include/kestrune/kestrune.h
     for f in kestrune-config-version.cmake kestrune-config.cmake kestrune-targets-none.cmake \
       kestrune-targets.cmake; do echo "$libdir/cmake/kestrune/$f"; done
