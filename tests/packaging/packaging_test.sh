@@ -203,9 +203,34 @@ kit() {
   } | LC_ALL=C sort >"$work/expected"
   unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort >"$work/found"
   same_list "the Windows kit" "$work/expected" "$work/found"
-  unzip -p "$zip" "${top}kestrune.dll" | cmp -s - "$build/kestrune.dll" || fail "the kit's kestrune.dll is not the built one"
+  for f in kestrune.dll kestrune.lib; do
+    unzip -p "$zip" "$top$f" | cmp -s - "$build/$f" || fail "the kit's $f is not the built one"
+  done
   echo "$(basename "$zip"): $(wc -l <"$work/found") files"
   sed 's/^/  /' "$work/found"
+
+  # The C example built from the kit alone and run under Wine beside the kit's DLL.
+  (cd "$work" && unzip -q "$zip")
+  local kit=$work/$top
+  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
+    "$kit/examples/c/checkout.c" "$kit/kestrune.lib"
+  "$here/configure_terminal.sh" "$kit/examples/DalvexKestrune.xml" "$kit/DalvexKestrune.xml"
+  # The Wine prefix's COM links are shared with the Windows tests: their locks,
+  # which neither the programs nor a Wine server started for them inherit.
+  local dosdevices=${WINEPREFIX:?the kit runs under Wine: no WINEPREFIX}/dosdevices
+  exec 7>"$dosdevices/../.kestrune-com5.lock" 8>"$dosdevices/../.kestrune-com6.lock"
+  flock -w 600 7 && flock -w 600 8 || fail "COM5 and COM6 of the Wine prefix stay busy"
+  cleanups+=("rm -f '$dosdevices/com5' '$dosdevices/com6'")
+  "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
+    "$here/wine_com_links.sh" wine "$kit/checkout.exe" 7>&- 8>&-
+}
+
+# The host build of a simulator in a cross build tree.
+host_simulator() {  # program
+  local program
+  program=$(find "$build"/host-tools* -maxdepth 1 -name "$1" -type f -perm -u+x | head -n1)
+  [ -n "$program" ] || fail "no host build of $1 in $build"
+  echo "$program"
 }
 
 case $what in
