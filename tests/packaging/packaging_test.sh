@@ -221,8 +221,12 @@ kit() {
   exec 7>"$dosdevices/../.kestrune-com5.lock" 8>"$dosdevices/../.kestrune-com6.lock"
   flock -w 600 7 && flock -w 600 8 || fail "COM5 and COM6 of the Wine prefix stay busy"
   cleanups+=("rm -f '$dosdevices/com5' '$dosdevices/com6'")
+  # A Wine server of its own, whose messages at exit go nowhere.
+  wineserver -w
+  wineserver -p1 >/dev/null 2>&1 7>&- 8>&-
   "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
     "$here/wine_com_links.sh" wine "$kit/checkout.exe" 7>&- 8>&-
+  wineserver -w
 }
 
 # The host build of a simulator in a cross build tree.
