@@ -61,7 +61,7 @@ run_examples() {  # examples scalesim printersim
   local checkout=("$here/run_checkout.sh" "$scalesim" "$printersim" --)
   "${checkout[@]}" "$work/cmake-consumer/checkout"
   "${checkout[@]}" "$work/pkg-config-consumer/checkout"
-  PYTHONPATH=$examples/python "${checkout[@]}" python3 "$examples/python/checkout.py"
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$examples/python "${checkout[@]}" python3 "$examples/python/checkout.py"
   mkdir -p "$work/csharp"
   mcs -nologo -out:"$work/csharp/checkout.exe" "$examples/csharp/Kestrune.cs" "$examples/csharp/Checkout.cs"
   cp "$examples/csharp/checkout.exe.config" "$work/csharp/"
