@@ -30,14 +30,24 @@ foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-cli kestrun
   endif()
 endforeach()
 
-# Manual pages of the simulators, made from their own --help.
+# Manual pages of the tools, made from their own --help (not in the sanitizer
+# builds, which install nothing).
 find_program(KESTRUNE_HELP2MAN help2man)
-if(KESTRUNE_HELP2MAN)
-  set(tools kestrune-scalesim kestrune-printersim)
+if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE)
+  set(tools kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim)
   set(summaries "scale-board simulator on a pseudo-terminal"
-                "ESC/POS receipt printer simulator on a pseudo-terminal")
+                "ESC/POS receipt printer simulator on a pseudo-terminal"
+                "technician's tool for the terminal's scale, printer and cash drawer"
+                "virtual terminal: the scale-board and printer simulators together")
   foreach(tool summary IN ZIP_LISTS tools summaries)
-    set(page ${CMAKE_CURRENT_BINARY_DIR}/${tool}.1)
+    if(NOT TARGET ${tool})
+      continue()
+    endif()
+    get_target_property(program ${tool} OUTPUT_NAME)
+    if(NOT program)
+      set(program ${tool})
+    endif()
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${KESTRUNE_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
               --output=${page} $<TARGET_FILE:${tool}>

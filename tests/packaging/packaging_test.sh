@@ -40,14 +40,13 @@ same_list() {  # label expected actual
 # The tools a tree installs: the simulators, and the technician's tool and the
 # launcher once they exist.
 tool_files() {  # prefix [prefix of the manual pages]
-  local tool
-  for tool in kestrune-scalesim kestrune-printersim; do
-    echo "$1$tool"
-    [ -z "${2:-}" ] || echo "$2$tool.1.gz"
+  local target program
+  for target in kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim; do
+    has_target "$target" || continue
+    program=${target/%-cli/}
+    echo "$1$program"
+    [ -z "${2:-}" ] || echo "$2$program.1.gz"
   done
-  has_target kestrune-cli && echo "${1}kestrune"
-  has_target kestrune-sim && echo "${1}kestrune-sim"
-  true
 }
 
 example_files() {  # prefix
@@ -82,14 +81,16 @@ build_consumers() {  # examples [cmake args...]
 }
 
 staging() {
-  local stage=$work/stage libdir
+  local stage=$work/stage libdir build_type
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" | tr 'A-Z' 'a-z')
+  [ -n "$build_type" ] || build_type=noconfig
   cmake --install "$build" --prefix "$stage" >/dev/null
   libdir=$(cd "$stage" && ls -d lib/*/libkestrune.so 2>/dev/null || ls -d lib/libkestrune.so)
   libdir=$(dirname "$libdir")
   {
     tool_files bin/ share/man/man1/
     echo include/kestrune/kestrune.h
-    for f in kestrune-config-version.cmake kestrune-config.cmake kestrune-targets-none.cmake \
+    for f in kestrune-config-version.cmake kestrune-config.cmake "kestrune-targets-$build_type.cmake" \
       kestrune-targets.cmake; do echo "$libdir/cmake/kestrune/$f"; done
     echo "$libdir/libkestrune.so"
     echo "$libdir/libkestrune.so.$major"
