@@ -49,6 +49,8 @@ if [ "$failed" -ne 0 ]; then
   echo "--- the printer received: $decoded" >&2
   exit 1
 fi
-shown=()
-for word in "$@"; do shown+=("$(basename "$word")"); done
+# The program with its folder: the examples' C programs are all "checkout".
+shown=("$1")
+[[ $1 != */* ]] || shown=("$(basename "$(dirname "$1")")/$(basename "$1")")
+for word in "${@:2}"; do shown+=("$(basename "$word")"); done
 echo "${KESTRUNE_CALLING:+KESTRUNE_CALLING=$KESTRUNE_CALLING }${shown[*]}: weighed, printed, cut, drawer opened"
