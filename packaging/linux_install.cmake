@@ -31,9 +31,9 @@ foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-cli kestrun
 endforeach()
 
 # Manual pages of the tools, made from their own --help (not in the sanitizer
-# builds, which install nothing).
+# and fuzzing builds, which install nothing).
 find_program(KESTRUNE_HELP2MAN help2man)
-if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE)
+if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
   set(tools kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim)
   set(summaries "scale-board simulator on a pseudo-terminal"
                 "ESC/POS receipt printer simulator on a pseudo-terminal"
