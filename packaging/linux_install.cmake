@@ -24,7 +24,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrune-config.cmake
   DESTINATION ${KESTRUNE_CMAKE_DIR} COMPONENT dev)
 
 # The tools; the technician's tool and the launcher when this tree has them.
-foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim)
+foreach(tool IN ITEMS kestrune-scalesim kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
@@ -34,9 +34,10 @@ endforeach()
 # and fuzzing builds, which install nothing).
 find_program(KESTRUNE_HELP2MAN help2man)
 if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
-  set(tools kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim)
+  set(tools kestrune-scalesim kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim)
   set(summaries "scale-board simulator on a pseudo-terminal"
                 "ESC/POS receipt printer simulator on a pseudo-terminal"
+                "draws receipt printer byte streams as pictures"
                 "technician's tool for the terminal's scale, printer and cash drawer"
                 "virtual terminal: the scale-board and printer simulators together")
   foreach(tool summary IN ZIP_LISTS tools summaries)
@@ -111,6 +112,11 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KESTRUNE_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${KESTRUNE_TOOLS_PACKAGE})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+# The receipt pictures are drawn in a font file, which no library dependency
+# brings.
+if(TARGET kestrune_receipt)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS fonts-dejavu-core)
+endif()
 # Component dependencies become Depends with this exact version.
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)

@@ -32,7 +32,8 @@ fail() {
   echo "packaging: $*" >&2
   exit 1
 }
-has_target() { ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$1:"; }
+ninja -C "$build" -t targets all >"$work/targets" 2>/dev/null || true
+has_target() { grep -q "^$1:" "$work/targets"; }
 same_list() {  # label expected actual
   if ! diff -u "$2" "$3"; then fail "$1 differs from the expected list (- expected, + found)"; fi
 }
@@ -41,7 +42,7 @@ same_list() {  # label expected actual
 # launcher once they exist.
 tool_files() {  # prefix [prefix of the manual pages]
   local target program
-  for target in kestrune-scalesim kestrune-printersim kestrune-cli kestrune-sim; do
+  for target in kestrune-scalesim kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim; do
     has_target "$target" || continue
     program=${target/%-cli/}
     echo "$1$program"
