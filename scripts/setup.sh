@@ -17,9 +17,6 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
-# The packaging suite: the C# example, lintian, the Windows kit's listing, the
-# tools' manual pages.
-packages+=(mono-mcs mono-runtime lintian unzip help2man)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...
