@@ -39,16 +39,20 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 export KESTRUNE_INSTANCE=soak-run-$$
 
+# Sets $control to the simulator's control port. Not run in a command
+# substitution: the simulator's pid must reach the parent's list.
 start_simulator() {  # name program [options]
   local name=$1; shift
   "$@" --link "$work/$name" >"$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
   for _ in $(seq 1 100); do grep -qx ready "$work/$name.out" && break; sleep 0.05; done
   grep -qx ready "$work/$name.out" || { cat "$work/$name.err" >&2; exit 1; }
-  sed -n 's/^control //p' "$work/$name.out"
+  control=$(sed -n 's/^control //p' "$work/$name.out")
 }
-scale_port=$(start_simulator scale "$build/tools/scalesim/kestrune-scalesim" --interval 20 --weight 01.235)
-printer_port=$(start_simulator printer "$build/tools/printersim/kestrune-printersim")
+start_simulator scale "$build/tools/scalesim/kestrune-scalesim" --interval 20 --weight 01.235
+scale_port=$control
+start_simulator printer "$build/tools/printersim/kestrune-printersim"
+printer_port=$control
 exec 3<>"/dev/tcp/127.0.0.1/$scale_port" 4<>"/dev/tcp/127.0.0.1/$printer_port"
 scale() { echo "$1" >&3; read -r reply <&3; }
 printer() { echo "$1" >&4; read -r reply <&4; }
