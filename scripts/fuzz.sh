@@ -3,9 +3,10 @@
 # sanitizers) in out/fuzz and runs each for a set time, then prints the
 # executions and crashes of each target. Fails when any target crashed, leaked
 # or tripped a sanitizer.
-#   fuzz.sh [-t seconds] [-j processes] [target...]
+#   fuzz.sh [-t seconds] [-j processes] [-a] [target...]
 #     -t  seconds per target (default 3600)
 #     -j  fuzzing processes per target, sharing one corpus (default 1)
+#     -a  all targets at the same time instead of one after the other
 # The corpus grows in out/fuzz-corpus/<target>; the seeds in fuzz/corpus stay
 # as committed. Inputs that crashed are kept in out/fuzz-artifacts/<target>.
 set -euo pipefail
@@ -13,10 +14,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/env.sh"
 seconds=3600
 processes=1
-while getopts "t:j:" option; do
+together=""
+while getopts "t:j:a" option; do
   case $option in
     t) seconds=$OPTARG ;;
     j) processes=$OPTARG ;;
+    a) together=1 ;;
     *) exit 2 ;;
   esac
 done
@@ -35,13 +38,15 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-run_target() {  # name corpus dict
+run_target() {  # name corpus dict [option...]
   local name=$1 seeds=$2 dict=$3 i
+  shift 3
   local corpus=$out/fuzz-corpus/$name artifacts=$out/fuzz-artifacts/$name logs=$scratch/logs-$name
   mkdir -p "$corpus" "$artifacts" "$logs"
   local options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1
     -artifact_prefix="$artifacts/")
   [ "$dict" = - ] || options+=(-dict="$dict")
+  options+=("$@")
   local pids=() pid failed=0
   for ((i = 0; i < processes; i++)); do
     "$build/fuzz/${name}_fuzz" "${options[@]}" "$corpus" "$seeds" </dev/null >"$logs/$i.log" 2>&1 &
@@ -64,8 +69,16 @@ run_target() {  # name corpus dict
 }
 
 status=0
-while read -r name seeds dict; do
+runs=()
+while read -r name seeds dict extra; do
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
-  run_target "$name" "$seeds" "$dict" || status=1
+  # shellcheck disable=SC2086  # the options are words
+  if [ -n "$together" ]; then
+    run_target "$name" "$seeds" "$dict" $extra &
+    runs+=($!)
+  else
+    run_target "$name" "$seeds" "$dict" $extra || status=1
+  fi
 done <"$build/fuzz/targets.txt"
+for run in "${runs[@]}"; do wait "$run" || status=1; done
 exit $status
