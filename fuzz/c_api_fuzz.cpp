@@ -18,8 +18,8 @@
 #include "base/shared_record.h"
 #include "config/file_bytes.h"
 #include "config/settings.h"
+#include "faults/worker_clock.h"
 #include "fuzz_check.h"
-#include "fuzz_clock.h"
 #include "fuzz_instance.h"
 #include "kestrune/kestrune.h"
 #include "printer/printer_api.h"
@@ -45,7 +45,7 @@ const int kFontSizes[] = {0, 1, 29, 30, 39, 40, 99, -1, INT_MIN, INT_MAX};
 
 struct Terminal {
   test::TempDir dir;
-  fuzz::FuzzClock clock;
+  test::WorkerClock clock;
   FakeDevice printer;
   test::FakePort printerPort{printer, 5};
 };
