@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/module_directory.h"
@@ -20,6 +18,7 @@
 #include "faults/worker_clock.h"
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
+#include "platform/time.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
 #include "printer/task_queue.h"
@@ -60,11 +59,13 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
+// Polls on the system's clock, not the test's: the worker needs real time.
 bool WaitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const platform::TimeOps& system = platform::SystemTime();
+  const uint64_t until = system.monotonicMs() + 20000;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (system.monotonicMs() > until) return false;
+    system.sleepMs(2);
   }
   return true;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 #include "platform/time.h"
 
@@ -15,7 +14,8 @@ namespace kestrune::test {
 
 class WorkerClock {
  public:
-  WorkerClock() : owner_(std::this_thread::get_id()) {
+  WorkerClock() {
+    owner_ = true;
     self_ = this;
     previous_ = platform::SetTimeOps(&kOps);
   }
@@ -31,8 +31,8 @@ class WorkerClock {
   static uint64_t MonotonicMs() { return self_->nowMs_.load(); }
   static void Sleep(uint32_t ms) {
     self_->nowMs_ += ms;
-    if (std::this_thread::get_id() == self_->owner_) {
-      std::this_thread::yield();
+    if (owner_) {
+      platform::SystemTime().sleepMs(0);  // gives the worker its turn
       return;
     }
     platform::SystemTime().sleepMs(std::min<uint32_t>(ms, 2));
@@ -40,8 +40,8 @@ class WorkerClock {
 
   static constexpr platform::TimeOps kOps{LocalNow, Sleep, MonotonicMs};
   static inline WorkerClock* self_ = nullptr;
+  static inline thread_local bool owner_ = false;
   std::atomic<uint64_t> nowMs_{1000000};
-  std::thread::id owner_;
   const platform::TimeOps* previous_ = nullptr;
 };
 
