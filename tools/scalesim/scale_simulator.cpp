@@ -70,9 +70,13 @@ std::string ScaleSimulator::apply(const std::string& commandLine) {
   std::string reply;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    StreamMode before = board_.settings().mode;
     reply = ApplyControlCommand(board_, commandLine, &quit_);
-    // A shorter interval takes effect at once, not after the old one ran out.
+    // A shorter interval takes effect at once, not after the old one ran out,
+    // and so does a new mode: its first frame does not wait for a long
+    // interval set just before it.
     nextTickMs_ = std::min(nextTickMs_, NowMs() + board_.settings().intervalMs);
+    if (board_.settings().mode != before) nextTickMs_ = NowMs();
   }
   if (log_ != nullptr) log_->controlled(line, reply);
   wake_.wake();
