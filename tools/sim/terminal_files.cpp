@@ -59,6 +59,8 @@ std::string ConfigurationText(const Options& options, const std::string& dir) {
   SetElement(&document, "Auto0D0A", "Enable");
   SetElement(&document, "Autolog", "Enable", 1);
   SetElement(&document, "logFileName", Escaped(dir + "/POSPrinterlog.txt"), 1);
+  SetElement(&document, "AutoCenter30", "Enable");
+  SetElement(&document, "AutoCenter40", "Enable");
   SetElement(&document, "PaperWidth", std::to_string(options.paperMm) + "mm");
   SetElement(&document, "PrinterStatus", "Disable");
   return document;

@@ -8,8 +8,8 @@
 namespace kestrune::sim {
 
 // The library's default document with the model, the ports, the paper width
-// and the logs of this terminal; the status check on, so that cover and paper
-// faults show.
+// and the logs of this terminal; large lines centred, a line end after small
+// ones, and the status check on, so that cover and paper faults show.
 std::string ConfigurationText(const Options& options, const std::string& dir);
 
 // Writes text to path in one step (a new file renamed over the old one).
