@@ -16,9 +16,10 @@ bool WellFormed(std::string_view kg) {
   return point > 0 && kg.find('.', point + 1) == std::string_view::npos && kg.size() - point <= 4;
 }
 
-std::string Fixed(double value, int width) {
+// Three decimals, zero-padded to width characters, a "-" first when negative.
+std::string Fixed(double value, int width, bool negative = false) {
   char text[16];
-  std::snprintf(text, sizeof text, "%0*.3f", width, value);
+  std::snprintf(text, sizeof text, negative ? "-%0*.3f" : "%0*.3f", width, value);
   return text;
 }
 
@@ -42,7 +43,7 @@ bool SetWeight(std::string_view kg, TerminalState* state, std::string* error) {
     state->sign = negative ? '-' : '+';
     state->range = negative ? 'F' : '0';
   } else {
-    state->weight = negative ? "-" + Fixed(-value, 5) : Fixed(value, 6);
+    state->weight = negative ? Fixed(-value, 5, true) : Fixed(value, 6);
   }
   return true;
 }
