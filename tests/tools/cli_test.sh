@@ -7,12 +7,15 @@ sim=$1 cli=$2 library=$3 image=$4
 work=$(mktemp -d)
 trap 'sim_stop; rm -rf "$work"' EXIT
 # shellcheck source=sim_session.sh
-source "$(dirname "$0")/sim_session.sh"
+source "$(cd "$(dirname "$0")" && pwd)/sim_session.sh"
 
 # The library reads its configuration beside itself: a copy of it per terminal.
 mkdir -p "$work/lib"
 cp "$library" "$work/lib/"
 export KESTRUNE_INSTANCE=${KESTRUNE_INSTANCE:-cli-test}
+# The library leaves its image working files in the current folder.
+cd "$work" || exit 1
+here=$(cd "$(dirname "$0")" && pwd)
 
 # run_cli ARGS...: $out (stdout and stderr) and $rc.
 run_cli() {
@@ -135,6 +138,12 @@ run_cli print-image "$image"
 [[ " $image_exits " == *" $rc "* ]] || fail "print-image: exit $rc: $out"
 [ "$rc" != 0 ] || check_printed 'raster [0-9]+x[0-9]+'
 sim_receipt >/dev/null
+# The receipt that the Windows DLL prints under Wine too (cli_wine_test.sh).
+check 0 'printed 1 line at size 2' print-text --size 2 "KESTRUNE MARKET"
+out=$(LD_LIBRARY_PATH=$work/lib "$cli" print-text <"$here/cli_receipt.txt" 2>&1) ||
+  fail "print-text from standard input: $out"
+check 0 '^cut$' cut
+expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "$here/cli_receipt.expected")\$"
 check 0 $'^scale: ready.*\nprinter: ready$' status
 
 echo "== printer faults"

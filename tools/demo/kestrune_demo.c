@@ -1,11 +1,22 @@
-/* A checkout's view of the library: weigh, tare, zero, print a receipt and open
- * the drawer on whatever scale board and printer the configuration names (the
- * simulators in the demo). */
+/* An example checkout: the library through its C API only. Each step is one
+ * run, as a checkout does it at the counter:
+ *
+ *   kestrune-demo weigh WHAT       read the scale once
+ *   kestrune-demo tare             take what lies on the plate as the tare
+ *   kestrune-demo receipt LOGO N   weigh, then print a receipt with the logo,
+ *                                  the three text sizes and lines centred on
+ *                                  N columns, and cut it
+ *   kestrune-demo drawer           open the cash drawer
+ */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
 #include "kestrune/kestrune.h"
+
+/* The font sizes the printer tells apart: normal, GS ! 1 and GS ! 2. */
+enum { kNormal = 0, kTall = 30, kLarge = 40 };
 
 static const char* ResultName(int result) {
   switch (result) {
@@ -26,58 +37,89 @@ static const char* ResultName(int result) {
     case HS_NO_WEIGHT:
       return "HS_NO_WEIGHT";
     default:
-      return "";
+      return "another result";
   }
 }
 
-static void Weigh(const char* what) {
+static void Pause(int ms) {
+  struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&pause, NULL);
+}
+
+/* The net weight in kg from the 16-character frame, or -1 when none is usable. */
+static double Weigh(const char* what) {
   char frame[17] = {0};
   int result = read_standard(frame);
-  printf("read_standard (%s): %-12s frame \"%.16s\"\n", what, ResultName(result), frame);
+  printf("  read_standard (%s): %s, frame \"%.16s\"\n", what, ResultName(result), frame);
+  if (result != HS_OK) return -1;
+  char weight[8] = {0};
+  memcpy(weight, frame + 1, 7);
+  return atof(weight);
+}
+
+static int Tare(void) {
+  char tare[7] = {0};
+  int result = send_tare(tare);
+  printf("  send_tare: %s, tare \"%.6s\" kg\n", ResultName(result), tare);
+  return result == HS_OK ? 0 : 1;
+}
+
+static int Print(const char* text, int size) {
+  int result = PrintText(text, size);
+  if (result != HS_OK) printf("  PrintText \"%s\": %s\n", text, ResultName(result));
+  return result == HS_OK;
+}
+
+/* Normal-size lines are centred by the checkout; the printer's settings
+ * centre the large ones. */
+static int Centred(const char* text, int columns) {
+  char line[128];
+  int length = (int)strlen(text);
+  int pad = length < columns ? (columns - length) / 2 : 0;
+  snprintf(line, sizeof line, "%*s%s", pad, "", text);
+  return Print(line, kNormal);
+}
+
+static int Receipt(const char* logo, int columns) {
+  double kg = Weigh("the goods for the receipt");
+  if (kg < 0) return 1;
+  const double pricePerKg = 2.40;
+  char line[128];
+  int ok = OpenPrinter() == HS_OK;
+  printf("  OpenPrinter: %s\n", ok ? "HS_OK" : "HS_FAIL");
+  int image = PrintBitmapFile(logo, 0);
+  printf("  PrintBitmapFile (the logo): %s\n", ResultName(image));
+  ok = ok && Print("KESTRUNE MARKET", kLarge) && Print("Fresh every day", kTall);
+  ok = ok && Centred("12 Harbour Street", columns) && Centred("Till 1", columns);
+  ok = ok && Print("", kNormal);
+  snprintf(line, sizeof line, "Apples %.3f kg x %.2f/kg", kg, pricePerKg);
+  ok = ok && Print(line, kNormal);
+  snprintf(line, sizeof line, "TOTAL %.2f", kg * pricePerKg);
+  ok = ok && Print(line, kTall);
+  ok = ok && Centred("Thank you!", columns);
+  int begin = BeginPrint(0);
+  int cut = CutPaper(0);
+  printf("  PrintText x 8, BeginPrint: %s, CutPaper: %s\n", ResultName(begin), ResultName(cut));
+  /* A checkout goes on while its receipt prints; this one stays for the
+   * printer thread, which takes one task a cycle and waits a second before
+   * the cut. */
+  Pause(4000);
+  return ok && begin == HS_OK && cut == HS_OK ? 0 : 1;
+}
+
+static int Drawer(void) {
+  int result = OpenCashDrawerEx();
+  printf("  OpenCashDrawerEx: %s\n", ResultName(result));
+  Pause(1000); /* on printer models the printer thread sends the pulse */
+  return result == HS_OK ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
-  const char* step = argc > 1 ? argv[1] : "all";
-  if (strcmp(step, "stubs") == 0 || strcmp(step, "all") == 0) {
-    printf("ShowProduct %d, ShowProduct_stdcall %d, read_baseinfo %d, SetPrintSpeed %d\n",
-           ShowProduct(0, 0, 0, 0, 0, 0), ShowProduct_stdcall(0, 0, 0, 0, 0, 0), read_baseinfo(0),
-           SetPrintSpeed(3));
-  }
-  if (strcmp(step, "open") == 0 || strcmp(step, "all") == 0)
-    printf("OpenADCom: %d\n", OpenADCom(6, 9600));
-  if (strcmp(step, "weigh") == 0 || strcmp(step, "all") == 0) Weigh(argc > 2 ? argv[2] : "");
-  if (strcmp(step, "tare") == 0 || strcmp(step, "all") == 0) {
-    char tare[7] = {0};
-    int result = send_tare(tare);
-    printf("send_tare: %s, tare \"%.6s\"\n", ResultName(result), tare);
-    strcpy(tare, "1.5000");
-    result = send_pre_tare(tare);
-    printf("send_pre_tare(\"1.5000\"): %s, tare \"%.6s\"\n", ResultName(result), tare);
-    result = clear_tare(tare);
-    printf("clear_tare: %s, tare \"%.6s\"\n", ResultName(result), tare);
-  }
-  if (strcmp(step, "zero") == 0 || strcmp(step, "all") == 0)
-    printf("send_zero: %s\n", ResultName(send_zero()));
-  if (strcmp(step, "receipt") == 0 || strcmp(step, "all") == 0) {
-    /* Each call only queues; the library's printer thread prints the receipt. */
-    printf("OpenPrinter: %s\n", ResultName(OpenPrinter()));
-    printf("PrintText (large): %s\n", ResultName(PrintText("KESTRUNE MARKET", 45)));
-    printf("PrintText (tall): %s\n", ResultName(PrintText("Receipt 0042", 35)));
-    printf("PrintText: %s\n", ResultName(PrintText("Apples 1.235 kg x 2.40   2.96", 0)));
-    printf("PrintText: %s\n", ResultName(PrintText("Total                    2.96", 0)));
-    printf("BeginPrint: %s\n", ResultName(BeginPrint(0)));
-    printf("CutPaper: %s\n", ResultName(CutPaper(0)));
-    /* A checkout keeps running while its receipt prints; the demo stays a
-     * few seconds for the printer thread, which needs a cycle for the text
-     * and one for the cut (with its second of wait). */
-    struct timespec pause = {3, 0};
-    nanosleep(&pause, NULL);
-  }
-  if (strcmp(step, "drawer") == 0 || strcmp(step, "all") == 0) {
-    printf("OpenCashDrawerEx: %s\n", ResultName(OpenCashDrawerEx()));
-    /* On the printer models the pulse is sent by the printer thread. */
-    struct timespec pause = {1, 0};
-    nanosleep(&pause, NULL);
-  }
-  return 0;
+  const char* step = argc > 1 ? argv[1] : "";
+  if (strcmp(step, "weigh") == 0) return Weigh(argc > 2 ? argv[2] : "") < 0;
+  if (strcmp(step, "tare") == 0) return Tare();
+  if (strcmp(step, "receipt") == 0 && argc > 3) return Receipt(argv[2], atoi(argv[3]));
+  if (strcmp(step, "drawer") == 0) return Drawer();
+  fprintf(stderr, "usage: kestrune-demo weigh WHAT | tare | receipt LOGO COLUMNS | drawer\n");
+  return 2;
 }
