@@ -12,6 +12,8 @@ trap 'sim_stop; rm -rf "$work"' EXIT
 # shellcheck source=sim_session.sh
 source "$here/sim_session.sh"
 export KESTRUNE_INSTANCE=${KESTRUNE_INSTANCE:-cli-wine-test}
+# Wine's own messages would mix with the tool's.
+export WINEDEBUG=${WINEDEBUG:--all}
 scale_port=61 printer_port=62
 
 # The prefix's COM links are shared with other test runs: take the ports'
