@@ -126,6 +126,8 @@ check_printed '^size 2\|text " {18}TOTAL"\|lf\|cr\|init\|lf$'
 out=$(printf 'first\nsecond\n' | LD_LIBRARY_PATH=$work/lib "$cli" print-text 2>&1) ||
   fail "print-text from standard input: $out"
 check_printed '^text "first"\|lf\|cr\|text "second"\|lf\|cr\|lf$'
+check 0 'printed 1 line' print-text -- --help
+check_printed '^text "--help"'
 check 0 '^cut$' cut
 check_printed '(^|\|)cut$'
 check 0 '^drawer opened$' drawer

@@ -12,9 +12,14 @@ std::string Arguments::value(const std::string& option, const std::string& fallb
 
 bool ParseArguments(const Command& command, const std::vector<std::string>& words,
                     Arguments* arguments, std::string* error) {
+  bool optionsEnd = false;  // after "--" every word is an argument
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
+    if (!optionsEnd && word == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (optionsEnd || word.size() < 2 || word.compare(0, 2, "--") != 0) {
       arguments->positional.push_back(word);
       continue;
     }

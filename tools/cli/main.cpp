@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
   for (const Command* command : AllCommands()) {
     if (name != command->name) continue;
     std::vector<std::string> words(argv + 2, argv + argc);
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
+      if (word == "--") break;
       if (word == "--help" || word == "-h") {
         CommandHelp(*command);
         return kestrune::cli::kExitOk;
       }
+    }
     kestrune::cli::Arguments arguments;
     std::string error;
     if (!kestrune::cli::ParseArguments(*command, words, &arguments, &error)) {

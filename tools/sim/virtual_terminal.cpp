@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 namespace kestrune::sim {
@@ -241,7 +242,11 @@ std::string VirtualTerminal::stateText() const {
 void VirtualTerminal::reap() {
   std::lock_guard<std::mutex> hold(mutex_);
   for (auto* child : {&scale_, &printer_})
-    if (*child && (*child)->ended()) child->reset();
+    if (*child && (*child)->ended()) {
+      child->reset();
+      std::cerr << "kestrune-sim: the " << (child == &scale_ ? "scale" : "printer")
+                << " simulator ended; 'replug' starts it again\n";
+    }
 }
 
 void VirtualTerminal::stop() {
