@@ -54,4 +54,9 @@ sim_ok cover open
 check 4 'not ready' print-text "not printed"
 sim_stop
 [ ! -e "$dosdevices/com$scale_port" ] || fail "Wine's com$scale_port stays after the terminal ended"
+# The picture of the receipt, when the printer simulator draws them.
+pictures=("$sim_dir"/session/receipt-*.png)
+if [ -e "${pictures[0]}" ]; then
+  python3 "$here/demo_png_check.py" "${pictures[0]}" 576 || fail "the receipt picture"
+fi
 finish

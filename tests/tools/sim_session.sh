@@ -58,11 +58,15 @@ sim_receipt() {
   sim_cmd printer clear >/dev/null
 }
 
+# Ends the terminal; it must end well and say nothing a sanitizer would.
 sim_stop() {
   [ -n "${sim_pid:-}" ] || return 0
+  local status=0
   kill -TERM "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || status=$?
   sim_pid=""
+  [ "$status" = 0 ] || fail "kestrune-sim ended with $status: $(cat "$sim_dir.err")"
+  ! grep -q 'Sanitizer\|runtime error' "$sim_dir.err" || fail "kestrune-sim: $(cat "$sim_dir.err")"
 }
 
 # expect_match WHAT TEXT PATTERN: an extended regular expression over the

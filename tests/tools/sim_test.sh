@@ -79,7 +79,7 @@ for row in "${command_cases[@]}"; do
 done
 [ -c "$(readlink -f "$d/com6")" ] || fail "the replugged scale has no link"
 sim_cmd quit >/dev/null
-wait "$sim_pid"
+wait "$sim_pid" || fail "kestrune-sim ended with $? after quit"
 sim_pid=""
 [ -z "$(leftovers "$d")" ] || fail "left after quit: $(leftovers "$d")"
 [ "$(readlink "$work/wine/dosdevices/com6")" = /dev/ttyS4 ] || fail "Wine's com6 was not put back"
@@ -113,7 +113,9 @@ for way in quit eof SIGINT SIGTERM SIGHUP SIGKILL; do
     SIG*) kill -"${way#SIG}" "$pid" ;;
   esac
   exec 7>&-
-  wait "$pid" 2>/dev/null
+  status=0
+  wait "$pid" 2>/dev/null || status=$?
+  [ "$status" = "$([ "$way" = SIGKILL ] && echo 137 || echo 0)" ] || fail "$way: exit $status"
   # A killed launcher's children end on their own (and remove their links).
   for _ in $(seq 1 100); do [ -z "$(leftovers "$dir")" ] && break; sleep 0.05; done
   left=$(leftovers "$dir")
