@@ -1,5 +1,6 @@
 """Checks a receipt picture: a PNG of the expected width, taller than a few
-lines, with dark pixels on it. Usage: demo_png_check.py FILE WIDTH"""
+lines, with dark pixels on the paper, which runs from column FROM to TO.
+Usage: demo_png_check.py FILE WIDTH FROM TO"""
 import struct
 import sys
 import zlib
@@ -9,12 +10,14 @@ def rows(path):
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit(f"{path}: not a PNG")
-    at, idat, header = 8, b"", None
+    at, idat, header, palette = 8, b"", None, b""
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
@@ -36,20 +39,25 @@ def rows(path):
             row[i] = (row[i] + pred) & 0xFF
         out.append(row)
         previous = row
+    if colour == 3:  # palette indices to RGB
+        out = [bytearray(b"".join(palette[i * 3:i * 3 + 3] for i in row)) for row in out]
+        colour = 2
     return width, height, depth, colour, out
 
 
 def main():
-    path, expected = sys.argv[1], int(sys.argv[2])
+    path, expected, first, last = sys.argv[1], *map(int, sys.argv[2:5])
     width, height, depth, colour, picture = rows(path)
     if width != expected or height < 50:
         sys.exit(f"{path}: {width}x{height}, expected {expected} wide and at least 50 high")
-    if colour == 3 or depth < 8:
-        ink = any(any(b != 0xFF for b in row) for row in picture)  # palette or bit images
-    else:
-        ink = any(b < 128 for row in picture for b in row)
-    if not ink:
-        sys.exit(f"{path}: no ink")
+    if depth != 8:
+        sys.exit(f"{path}: colour type {colour}, depth {depth}: not read here")
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour]
+    colours = min(channels, 3)
+    dark = sum(1 for row in picture for x in range(first, last)
+               if max(row[x * channels:x * channels + colours]) < 64)
+    if dark < 100:
+        sys.exit(f"{path}: {dark} dark pixels on the paper")
 
 
 main()

@@ -62,11 +62,11 @@ command_cases=(
   "paper in|ok|printer state|status=12"
   "cover ajar|error|state|cover=closed"
   "unplug scale|ok|state|scale=unplugged"
-  "unplug scale|error|scale state|error the scale is unplugged"
-  "weight 2|error|state|weight=02.000"
+  "unplug scale|error|state|scale=unplugged"
+  "weight 2|ok|scale state|weight=02.000"
   "replug scale|ok|scale state|weight=02.000"
   "unplug printer|ok|state|printer=unplugged"
-  "cover open|error|state|cover=open"
+  "cover open|ok|state|cover=open"
   "replug printer|ok|printer state|status=16"
   "replug printer|error|state|printer=plugged"
   "unplug drawer|error|state|scale=plugged"
@@ -76,6 +76,15 @@ for row in "${command_cases[@]}"; do
   IFS='|' read -r command reply query shows <<<"$row"
   expect_match "$command" "$(sim_cmd "$command")" "^$reply"
   expect_match "$command, then $query" "$(sim_cmd "$query")" "$shows"
+  # An unplugged device has no link.
+  for device in scale printer; do
+    port=$([ $device = scale ] && echo 6 || echo 5)
+    if [[ $(sim_cmd state) == *"$device=unplugged"* ]]; then
+      [ ! -e "$d/com$port" ] || fail "$command: the unplugged $device's link stays"
+    else
+      [ -c "$(readlink -f "$d/com$port")" ] || fail "$command: the $device has no device"
+    fi
+  done
 done
 [ -c "$(readlink -f "$d/com6")" ] || fail "the replugged scale has no link"
 sim_cmd quit >/dev/null

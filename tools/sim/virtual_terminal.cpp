@@ -144,6 +144,7 @@ bool VirtualTerminal::writeEnvFile(int controlPort, std::string* error) {
 
 bool VirtualTerminal::plug(bool scale, std::string* error) {
   auto& child = scale ? scale_ : printer_;
+  (scale ? scaleUnplugged_ : printerUnplugged_) = false;
   child = std::make_unique<ChildSimulator>(scale ? scaleArgv() : printerArgv());
   if (!child->start(error)) {
     child.reset();
@@ -156,10 +157,27 @@ bool VirtualTerminal::plug(bool scale, std::string* error) {
   return false;
 }
 
+// The simulator pulls its device out and plugs it back in itself, keeping
+// its record and settings (and its session folder's numbering). One that has
+// ended is started again.
 std::string VirtualTerminal::unplug(bool scale) {
   auto& child = scale ? scale_ : printer_;
-  if (!child) return "error already unplugged";
-  child.reset();
+  bool& unplugged = scale ? scaleUnplugged_ : printerUnplugged_;
+  if (!child || unplugged) return "error already unplugged";
+  std::string reply = child->request("unplug");
+  if (reply.rfind("ok", 0) == 0) unplugged = true;
+  return reply;
+}
+
+std::string VirtualTerminal::replug(bool scale) {
+  auto& child = scale ? scale_ : printer_;
+  bool& unplugged = scale ? scaleUnplugged_ : printerUnplugged_;
+  std::string error;
+  if (!child) return plug(scale, &error) ? "ok" : "error " + error;
+  if (!unplugged) return "error already plugged in";
+  std::string reply = child->request("replug");
+  if (reply.rfind("ok", 0) != 0) return reply;
+  unplugged = false;
   return "ok";
 }
 
@@ -197,10 +215,7 @@ std::string VirtualTerminal::applyLocked(const std::string& line, bool* quit) {
   }
   if ((verb == "unplug" || verb == "replug") && words.size() == 2 &&
       (arg == "scale" || arg == "printer")) {
-    bool scale = arg == "scale";
-    if (verb == "unplug") return unplug(scale);
-    if (scale ? scale_ != nullptr : printer_ != nullptr) return "error already plugged in";
-    return plug(scale, &error) ? "ok" : "error " + error;
+    return verb == "unplug" ? unplug(arg == "scale") : replug(arg == "scale");
   }
   if (verb == "weight" && words.size() == 2) {
     TerminalState next = state_;
@@ -230,8 +245,8 @@ std::string VirtualTerminal::applyLocked(const std::string& line, bool* quit) {
 
 std::string VirtualTerminal::stateText() const {
   std::string text = "model=" + options_.model + " width=" + std::to_string(options_.paperMm);
-  text += std::string(" scale=") + (scale_ ? "plugged" : "unplugged");
-  text += std::string(" printer=") + (printer_ ? "plugged" : "unplugged");
+  text += std::string(" scale=") + (scale_ && !scaleUnplugged_ ? "plugged" : "unplugged");
+  text += std::string(" printer=") + (printer_ && !printerUnplugged_ ? "plugged" : "unplugged");
   text += " weight=" + (state_.weight.empty() ? "default" : state_.weight);
   text += " mode=" + state_.mode;
   text += std::string(" cover=") + (state_.coverOpen ? "open" : "closed");
@@ -245,7 +260,7 @@ void VirtualTerminal::reap() {
     if (*child && (*child)->ended()) {
       child->reset();
       std::cerr << "kestrune-sim: the " << (child == &scale_ ? "scale" : "printer")
-                << " simulator ended; 'replug' starts it again\n";
+                << " simulator ended; replug starts it again\n";
     }
 }
 

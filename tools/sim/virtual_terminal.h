@@ -45,6 +45,7 @@ class VirtualTerminal {
   std::vector<std::string> printerArgv() const;
   bool plug(bool scale, std::string* error);
   std::string unplug(bool scale);
+  std::string replug(bool scale);
   std::string send(bool scale, const std::vector<std::string>& lines);
   std::string applyLocked(const std::string& line, bool* quit);
   std::string stateText() const;
@@ -59,6 +60,8 @@ class VirtualTerminal {
   std::mutex mutex_;
   std::unique_ptr<ChildSimulator> scale_;
   std::unique_ptr<ChildSimulator> printer_;
+  bool scaleUnplugged_ = false;  // the device pulled out, its simulator still running
+  bool printerUnplugged_ = false;
   std::vector<std::unique_ptr<WinePortLink>> wineLinks_;
   std::unique_ptr<MadeFile> envFile_;
 };
