@@ -140,12 +140,6 @@ run_cli print-image "$image"
 [[ " $image_exits " == *" $rc "* ]] || fail "print-image: exit $rc: $out"
 [ "$rc" != 0 ] || check_printed 'raster [0-9]+x[0-9]+'
 sim_receipt >/dev/null
-# The receipt that the Windows DLL prints under Wine too (cli_wine_test.sh).
-check 0 'printed 1 line at size 2' print-text --size 2 "KESTRUNE MARKET"
-out=$(LD_LIBRARY_PATH=$work/lib "$cli" print-text <"$here/cli_receipt.txt" 2>&1) ||
-  fail "print-text from standard input: $out"
-check 0 '^cut$' cut
-expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "$here/cli_receipt.expected")\$"
 check 0 $'^scale: ready.*\nprinter: ready$' status
 
 echo "== printer faults"
@@ -183,5 +177,16 @@ check 5 '^under the range: -0\.500 kg' weigh
 terminal usb --model KC1 --printer usb
 check 0 'printed 1 line' print-text "over USB"
 check_printed 'text "over USB"\|lf\|cr\|lf$'
+
+echo "== the receipt that the Windows DLL prints under Wine too (cli_wine_test.sh)"
+terminal receipt --model KC1 --paper 80
+check 0 'printed 1 line at size 2' print-text --size 2 "KESTRUNE MARKET"
+out=$(LD_LIBRARY_PATH=$work/lib "$cli" print-text <"$here/cli_receipt.txt" 2>&1) ||
+  fail "print-text from standard input: $out"
+check 0 '^cut$' cut
+expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "$here/cli_receipt.expected")\$"
+# Its bytes, which the printer simulator draws as the receipt's picture.
+python3 "$here/cli_receipt_bytes.py" "$sim_dir/session" "$work/receipt.bin" &&
+  cmp "$work/receipt.bin" "$here/cli_receipt.bin" || fail "the receipt's bytes differ from cli_receipt.bin"
 
 finish

@@ -50,6 +50,9 @@ out=$("$wine" ./kestrune.exe print-text <"$here/cli_receipt.txt" 2>&1 5>&- 6>&-)
   fail "print-text from standard input: $out"
 check 0 '^cut$' cut
 expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "$here/cli_receipt.expected")\$"
+# The same bytes as the Linux library's: the same picture (cli_test.sh).
+python3 "$here/cli_receipt_bytes.py" "$sim_dir/session" "$work/receipt.bin" &&
+  cmp "$work/receipt.bin" "$here/cli_receipt.bin" || fail "the receipt's bytes differ from cli_receipt.bin"
 sim_ok cover open
 check 4 'not ready' print-text "not printed"
 sim_stop
