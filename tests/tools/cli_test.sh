@@ -133,12 +133,9 @@ check_printed '(^|\|)cut$'
 check 0 '^drawer opened$' drawer
 check_printed '(^|\|)pulse 0 200 232$'
 check 8 'cannot read' print-image "$work/no-such.bmp"
-# Bitmap printing is not in the library yet: PrintBitmapFile answers HS_FAIL
-# (exit 1). Once it prints, drop the 1 here.
-image_exits="0 1"
-run_cli print-image "$image"
-[[ " $image_exits " == *" $rc "* ]] || fail "print-image: exit $rc: $out"
-[ "$rc" != 0 ] || check_printed 'raster [0-9]+x[0-9]+'
+check 0 "^printed $image\$" print-image "$image"
+check_printed '^raster 24x56$'
+check 1 'image was not printed.*PrintBitmapFile gave HS_FAIL' print-image "$here/cli_receipt.txt"
 sim_receipt >/dev/null
 check 0 $'^scale: ready.*\nprinter: ready$' status
 

@@ -18,6 +18,7 @@ steps=(
   'read_standard \(the empty box\): HS_OK, frame "100\.2500P00\.0000"'
   'send_tare: HS_OK, tare "00\.250" kg'
   'read_standard \(the apples, net\): HS_OK, frame "101\.2350P00\.2500"'
+  'PrintBitmapFile \(the logo\): HS_OK'
   'BeginPrint: HS_OK, CutPaper: HS_OK'
   'OpenCashDrawerEx: HS_OK'
 )
@@ -26,7 +27,7 @@ for step in "${steps[@]}"; do expect_match "the demo's report" "$out" "$step"; d
 # The receipt: the three sizes, centred, the weighed line, the cut, the pulse.
 receipt=$(paste -sd '|' "$work/terminal/printer-decoded.txt")
 expect_match "the receipt" "$receipt" \
-  '^(raster [0-9]+x[0-9]+\|)?size 2\|text " {13}KESTRUNE MARKET"\|lf\|cr\|init\|size 1\|text " {13}Fresh every day"\|lf\|cr\|init\|text " {12}12 Harbour Street"\|'
+  '^raster 24x56\|size 2\|text " {13}KESTRUNE MARKET"\|lf\|cr\|init\|size 1\|text " {13}Fresh every day"\|lf\|cr\|init\|text " {12}12 Harbour Street"\|'
 expect_match "the receipt" "$receipt" \
   '\|text "Apples 1\.235 kg x 2\.40/kg"\|lf\|cr\|size 1\|text " {16}TOTAL 2\.96"\|lf\|cr\|init\|text " {16}Thank you!"\|lf\|cr\|lf\|cut\|pulse 0 200 232$'
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -90,12 +91,15 @@ class PluggedDevice {
   PluggedDevice(const PluggedDevice&) = delete;
   PluggedDevice& operator=(const PluggedDevice&) = delete;
 
+  // The control thread replugs while the main thread may unplug at the stop.
   bool plugIn(std::string* error) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     plugged_ = simulator_.start(error) && makeLink(error) && (!setUp_ || setUp_(error));
     if (!plugged_) unplug();
     return plugged_;
   }
   void unplug() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (tearDown_) tearDown_();
     link_.reset();
     simulator_.stop();
@@ -103,6 +107,7 @@ class PluggedDevice {
   }
   // The reply to "unplug" or "replug".
   std::string apply(std::string_view line) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (line == "unplug") {
       if (!plugged_) return "error unplugged already";
       unplug();
@@ -125,6 +130,7 @@ class PluggedDevice {
   Simulator& simulator_;
   const std::function<bool(std::string*)>& setUp_;
   const std::function<void()>& tearDown_;
+  std::recursive_mutex mutex_;
   std::unique_ptr<DeviceLink> link_;
   bool plugged_ = false;
 };
