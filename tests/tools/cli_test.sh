@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every command of the kestrune tool against a virtual terminal (kestrune-sim):
 # what it prints, its exit code and, for the printer, what the printer received.
-#   cli_test.sh <kestrune-sim> <kestrune> <libkestrune.so> <image file>
+#   cli_test.sh <kestrune-sim> <kestrune> <the library under its SONAME> <image file>
 set -uo pipefail
 sim=$1 cli=$2 library=$3 image=$4
 work=$(mktemp -d)
@@ -12,6 +12,7 @@ source "$(cd "$(dirname "$0")" && pwd)/sim_session.sh"
 # The library reads its configuration beside itself: a copy of it per terminal.
 mkdir -p "$work/lib"
 cp "$library" "$work/lib/"
+library_name=$(basename "$library")
 export KESTRUNE_INSTANCE=${KESTRUNE_INSTANCE:-cli-test}
 # The library leaves its image working files in the current folder.
 cd "$work" || exit 1
@@ -74,7 +75,7 @@ check 0 "Exit codes" --help
 echo "== a KC1 terminal, 80 mm paper"
 terminal kc1 --model KC1 --paper 80
 check 0 '^kestrune [0-9]+\.[0-9]+\.[0-9]+' version
-check 0 "library $work/lib/libkestrune.so" version
+check 0 "library $work/lib/$library_name" version
 check 0 "file $work/lib/DalvexKestrune.xml" config
 check 0 $'\nModel=KC1\n' config
 check 0 'POSPrinter/PortName=COM5' config

@@ -39,9 +39,10 @@ terminal() {  # one command to the virtual terminal
   echo "$reply"
 }
 
-# The library reads its configuration beside itself; the checkout runs in its
-# own folder, where the library also leaves its image working files.
-cp "$build/libkestrune.so" "$build/kestrune-demo" "$dir/DalvexKestrune.xml" "$dir/checkout/"
+# The library (loaded by its SONAME) reads its configuration beside itself;
+# the checkout runs in its own folder, where the library also leaves its image
+# working files.
+cp "$build/libkestrune.so.0" "$build/kestrune-demo" "$dir/DalvexKestrune.xml" "$dir/checkout/"
 checkout() { (cd "$dir/checkout" && LD_LIBRARY_PATH=. ./kestrune-demo "$@"); }
 
 echo "== A virtual KC1 terminal with an 80 mm printer: scale on $KESTRUNE_COM6, printer on $KESTRUNE_COM5"
