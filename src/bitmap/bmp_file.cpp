@@ -44,17 +44,48 @@ std::FILE* SameLengthFile(const char* path, std::size_t length) {
   return nullptr;
 }
 
-}  // namespace
-
-bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
-                    std::size_t bodyLength) {
-  std::FILE* file = SameLengthFile(path, headLength + bodyLength);
+std::FILE* OpenForWriting(const char* path, std::size_t length) {
+  std::FILE* file = SameLengthFile(path, length);
   if (file == nullptr) {
     std::remove(path);  // a new file, not a truncated one
     file = std::fopen(path, "wb");
   }
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+}  // namespace
+
+PlacedFile::~PlacedFile() {
+  Close();
+}
+
+bool PlacedFile::Open(const char* path, std::size_t length) {
+  Close();
+  file_ = OpenForWriting(path, length);
+  ok_ = file_ != nullptr && length <= 0x7FFFFFFFu;
+  return ok_;
+}
+
+void PlacedFile::Write(std::size_t offset, const void* data, std::size_t length) {
+  if (!ok_) return;
+  ok_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
+        std::fwrite(data, 1, length, file_) == length;
+}
+
+bool PlacedFile::Close() {
+  if (file_ == nullptr) return false;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  const bool ok = ok_ && closed;
+  ok_ = false;
+  return ok;
+}
+
+bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
+                    std::size_t bodyLength) {
+  std::FILE* file = OpenForWriting(path, headLength + bodyLength);
   if (file == nullptr) return false;
-  std::setvbuf(file, nullptr, _IONBF, 0);
   bool ok = std::fwrite(head, 1, headLength, file) == headLength;
   if (ok && bodyLength != 0) ok = std::fwrite(body, 1, bodyLength, file) == bodyLength;
   return std::fclose(file) == 0 && ok;

@@ -33,4 +33,24 @@ class InputFile {
 bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
                     std::size_t bodyLength);
 
+// A file of a known length written in pieces at their offsets (a picture's
+// strips as they are decoded), made as WriteWholeFile makes it.
+class PlacedFile {
+ public:
+  PlacedFile() = default;
+  ~PlacedFile();
+  PlacedFile(const PlacedFile&) = delete;
+  PlacedFile& operator=(const PlacedFile&) = delete;
+
+  bool Open(const char* path, std::size_t length);
+  void Write(std::size_t offset, const void* data, std::size_t length);
+  // True only when it was opened, every piece was written and the file is
+  // closed without error.
+  bool Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool ok_ = false;
+};
+
 }  // namespace kestrune::bitmap

@@ -9,12 +9,16 @@
 
 #include "base/shared_record.h"
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
+#include "bitmap/picture_headers.h"
 #include "bitmap/raster.h"
 #include "kestrune/kestrune.h"
 #include "platform/image_decoder.h"
+#include "platform/progress.h"
+#include "platform/thread.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
@@ -112,6 +116,83 @@ uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
   return picture.rows.data();
 }
 
+// Each strip of the decoded picture goes into "jpgbmp24.bmp" and the one-bit
+// rows on a second thread while the decoder goes on with the next: the same
+// bytes as writing the whole picture with WriteBmp24 and converting it
+// afterwards. The writer only reads rows the decoder has finished, and is
+// joined before anything else looks at the file or the one-bit rows.
+class JpegStrips {
+ public:
+  explicit JpegStrips(Picture24& picture) : picture_(picture) {}
+  ~JpegStrips() { Join(); }
+  JpegStrips(const JpegStrips&) = delete;
+  JpegStrips& operator=(const JpegStrips&) = delete;
+
+  uint8_t* Begin(uint32_t width, uint32_t height) {
+    uint8_t* rows = PictureRowsFor(picture_, width, height);
+    if (rows == nullptr) return nullptr;
+    const std::size_t pixelBytes = std::size_t{picture_.Stride()} * height;
+    uint8_t head[kHeadersSize];
+    EncodeBmpHeaders(Bmp24Headers(picture_), head);
+    if (file_.Open(kJpegBmpFile, sizeof head + pixelBytes)) file_.Write(0, head, sizeof head);
+    conversion_.Start(picture_);
+    started_ = true;
+    threaded_ = writer_.start([this] { WriteBehind(); });
+    return rows;
+  }
+  // The decoder fills the rows top-down, so the strips come from the end of
+  // the bottom-up rows towards their start.
+  void Take(uint32_t first, uint32_t count) {
+    if (threaded_)
+      progress_.raise(static_cast<uint32_t>(picture_.height) - first);
+    else
+      Use(first, count);
+  }
+  // Waits for the writer after the decode, on every path.
+  void Join() {
+    progress_.close();
+    writer_.join();
+  }
+  void CloseFile() {
+    Join();
+    file_.Close();
+  }
+  // A picture that failed part way leaves no half-written file.
+  void Discard() {
+    CloseFile();
+    if (started_) std::remove(kJpegBmpFile);
+  }
+  ConvertResult Convert() {
+    Join();
+    return conversion_.Finish();
+  }
+
+ private:
+  void Use(uint32_t first, uint32_t count) {
+    const std::size_t offset = std::size_t{picture_.Stride()} * first;
+    file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
+                std::size_t{picture_.Stride()} * count);
+    conversion_.Pack(picture_, first, count);
+  }
+  void WriteBehind() {
+    const uint32_t height = static_cast<uint32_t>(picture_.height);
+    for (uint32_t done = 0;;) {
+      const uint32_t ready = progress_.waitBeyond(done);
+      if (ready == done) return;
+      Use(height - ready, ready - done);
+      done = ready;
+    }
+  }
+
+  Picture24& picture_;
+  PlacedFile file_;
+  StripConversion conversion_;
+  platform::Progress progress_;
+  platform::Thread writer_;
+  bool started_ = false;
+  bool threaded_ = false;
+};
+
 int PrintJpeg(const char* path) {
   platform::LockGuard bitmap(printer::CSBitmap);
   if (!StoreJpegBlocks(path)) return HS_FAIL;
@@ -168,23 +249,24 @@ bool StoreJpegBlocks(const char* path) {
     LogRefusal("no memory");
     return false;
   }
-  Picture24& picture = *gJpegPicture;
+  JpegStrips strips(*gJpegPicture);
   const platform::JpegDecode decoded = platform::DecodeJpegFile(
-      path,
-      [&](uint32_t width, uint32_t height) { return PictureRowsFor(picture, width, height); });
+      path, [&](uint32_t width, uint32_t height) { return strips.Begin(width, height); },
+      [&](uint32_t first, uint32_t count) { strips.Take(first, count); });
   PrinterLog("PrintBitmapFile>>>Start to send jpg image into the bitmap task.\r\n");
   if (decoded == platform::JpegDecode::Refused) {
     LogRefusal("picture size out of range");
     return false;
   }
   if (decoded != platform::JpegDecode::Decoded) {
+    strips.Discard();
     PrinterLog("PrintBitmapFile>>>The jpg format image load failed!\r\n");
     return false;
   }
   // Written for the caller to look at; the conversion works from memory, so
   // a failed write does not stop the print.
-  WriteBmp24(kJpegBmpFile, picture);
-  const ConvertResult converted = ConvertToMonochrome(picture);
+  strips.CloseFile();
+  const ConvertResult converted = strips.Convert();
   return converted.written && PrintRasterBitmap(converted.image, 0) == 1;
 }
 

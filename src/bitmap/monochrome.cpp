@@ -55,7 +55,7 @@ bool StartImage(MonoImage& image, const BmpHeaders& mono, int32_t sourceWidth) {
   return image.rows.Reserve(std::size_t{image.rowBytes} * static_cast<uint32_t>(image.height));
 }
 
-ConvertResult Finish(ConvertResult result, const BmpHeaders& mono) {
+ConvertResult WriteMonochrome(ConvertResult result, const BmpHeaders& mono) {
   uint8_t head[kMonoPixelOffset];
   uint8_t headers[kHeadersSize];
   EncodeBmpHeaders(mono, headers);
@@ -105,17 +105,32 @@ ConvertResult ConvertToMonochrome(const char* sourcePath) {
     if (got < want) std::memset(buffer->data() + got, 0xFF, want - got);  // missing rows are white
     PackRows(buffer->data(), stride, count, layout.width, result.image, row);
   }
-  return Finish(std::move(result), mono);
+  return WriteMonochrome(std::move(result), mono);
 }
 
 ConvertResult ConvertToMonochrome(const Picture24& picture) {
   platform::LockGuard hold(printer::CSBitmap);  // one writer of monochrome.bmp
-  const BmpHeaders mono = MonoHeaders(Bmp24Headers(picture));
-  ConvertResult result;
-  if (!StartImage(result.image, mono, picture.width)) return Refuse("no memory");
-  PackRows(picture.rows.data(), picture.Stride(), static_cast<uint32_t>(picture.height),
-           picture.width, result.image, 0);
-  return Finish(std::move(result), mono);
+  StripConversion conversion;
+  conversion.Start(picture);
+  conversion.Pack(picture, 0, static_cast<uint32_t>(picture.height));
+  return conversion.Finish();
+}
+
+void StripConversion::Start(const Picture24& picture) {
+  mono_ = MonoHeaders(Bmp24Headers(picture));
+  started_ = StartImage(result_.image, mono_, picture.width);
+}
+
+void StripConversion::Pack(const Picture24& picture, uint32_t first, uint32_t count) {
+  if (!started_) return;
+  PackRows(picture.rows.data() + std::size_t{picture.Stride()} * first, picture.Stride(), count,
+           picture.width, result_.image, first);
+}
+
+ConvertResult StripConversion::Finish() {
+  if (!started_) return Refuse("no memory");
+  started_ = false;
+  return WriteMonochrome(std::move(result_), mono_);
 }
 
 }  // namespace kestrune::bitmap

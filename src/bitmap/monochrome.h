@@ -4,6 +4,7 @@
 // b0..b2 its bytes as stored; when the width is not a multiple of 8 one pixel
 // of every row is left out (biWidth is then w - 1); rows are 4 × ⌈w / 32⌉
 // bytes with the unused bits white. The file's info header says biSize 40.
+#include "bitmap/bmp_format.h"
 #include "bitmap/picture.h"
 
 namespace kestrune::bitmap {
@@ -29,5 +30,23 @@ ConvertResult ConvertToMonochrome(const char* sourcePath);
 // From a picture in memory: the same file and rows as writing the picture
 // with WriteBmp24 and converting that file.
 ConvertResult ConvertToMonochrome(const Picture24& picture);
+
+// The same conversion for a picture whose rows become final a strip at a
+// time, each converted while it is still in the cache. The caller holds
+// CSBitmap from Start to Finish.
+class StripConversion {
+ public:
+  // Takes the picture's size (its rows need not be filled yet).
+  void Start(const Picture24& picture);
+  // Converts `count` final rows from bottom-up row `first` on.
+  void Pack(const Picture24& picture, uint32_t first, uint32_t count);
+  // Writes "monochrome.bmp" from the rows packed so far.
+  ConvertResult Finish();
+
+ private:
+  BmpHeaders mono_{};
+  ConvertResult result_;
+  bool started_ = false;
+};
 
 }  // namespace kestrune::bitmap

@@ -20,12 +20,18 @@ constexpr uint64_t Bgr24RowBytes(uint32_t width) {
 // refuse a picture of that size.
 using PictureRows = std::function<uint8_t*(uint32_t width, uint32_t height)>;
 
+// Told as the rows fill: `count` rows from bottom-up row `first` on are final
+// (so one strip can be used while it is still in the cache). A decoder that
+// has no strips tells the whole picture once.
+using PictureStrip = std::function<void(uint32_t first, uint32_t count)>;
+
 enum class JpegDecode {
   Decoded,      // the rows are filled
   Undecodable,  // missing, unreadable or not a picture the service can decode
   Refused,      // `rows` gave no memory for its size
 };
 
-JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows);
+JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows,
+                          const PictureStrip& strip = nullptr);
 
 }  // namespace kestrune::platform

@@ -130,7 +130,7 @@ bool CopyRows(const GdiPlus& api, gp::GpBitmap* bitmap, UINT width, UINT height,
 
 }  // namespace
 
-JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows) {
+JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows, const PictureStrip& strip) {
   const GdiPlus* api = Api();
   if (api == nullptr) return JpegDecode::Undecodable;
   const std::wstring wide = Wide(path);
@@ -144,8 +144,9 @@ JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows) {
     return JpegDecode::Undecodable;
   uint8_t* target = rows(width, height);
   if (target == nullptr) return JpegDecode::Refused;
-  return CopyRows(*api, bitmap.get(), width, height, target) ? JpegDecode::Decoded
-                                                             : JpegDecode::Undecodable;
+  if (!CopyRows(*api, bitmap.get(), width, height, target)) return JpegDecode::Undecodable;
+  if (strip) strip(0, height);
+  return JpegDecode::Decoded;
 }
 
 }  // namespace kestrune::platform
