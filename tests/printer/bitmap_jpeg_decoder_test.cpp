@@ -3,6 +3,7 @@
 // the folder of pictures that bitmap_images.py made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,8 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
     const char* file;
     uint32_t width, height;
   };
-  for (const Case& c : {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}}) {
+  for (const Case& c :
+       {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}, Case{"tall.jpg", 64, 2400}}) {
     SCOPED_TRACE(c.file);
     const Decoded decoded = Decode(c.file);
     ASSERT_EQ(decoded.result, JpegDecode::Decoded);
@@ -82,6 +84,35 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
       EXPECT_EQ(differing, 0);  // the same libjpeg-turbo as Pillow's
     }
   }
+}
+
+// Every row is told once, from the end of the bottom-up rows towards their
+// start, and is final when told: a user of a strip sees what the whole
+// decode gives.
+TEST(JpegDecoder, TellsEachStripOnceWhenItsRowsAreFinal) {
+  std::vector<uint8_t> rows;
+  std::vector<uint8_t> seen;
+  std::size_t stride = 0;
+  uint32_t height = 0, next = 0, strips = 0;
+  const JpegDecode result = DecodeJpegFile(
+      "tall.jpg",
+      [&](uint32_t width, uint32_t pictureHeight) -> uint8_t* {
+        stride = Bgr24RowBytes(width);
+        height = next = pictureHeight;
+        rows.assign(stride * height, kUntouched);
+        seen.assign(rows.size(), kUntouched);
+        return rows.data();
+      },
+      [&](uint32_t first, uint32_t count) {
+        ++strips;
+        ASSERT_EQ(first + count, next);
+        next = first;
+        std::copy_n(rows.begin() + first * stride, count * stride, seen.begin() + first * stride);
+      });
+  ASSERT_EQ(result, JpegDecode::Decoded);
+  EXPECT_EQ(next, 0u);
+  EXPECT_GE(strips, test::UnderWine() ? 1u : 2u);  // GDI+ tells the whole picture once
+  EXPECT_TRUE(seen == rows);
 }
 
 TEST(JpegDecoder, FilesItCannotDecode) {

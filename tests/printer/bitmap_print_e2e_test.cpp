@@ -51,7 +51,7 @@ TEST_F(BitmapPrint, PrintsWhatAnIndependentReaderSees) {
       {"pil24_tall.bmp", false},  {"im24_v5.bmp", false},
       {"im1_v4.bmp", false},      {"pil1_dark_first.bmp", false},
       {"light_first.bmp", false}, {"colour.jpg", true},
-      {"grey.jpg", true},
+      {"grey.jpg", true},         {"tall.jpg", true},
   };
   Start();
   for (const PictureCase& c : cases) {
@@ -278,10 +278,11 @@ TEST_F(BitmapPrint, ANotReadyPrinterFailsBeforeTheName) {
 }
 
 // The working files stay for the caller to look at; the JPEG's 24-bit file
-// has the plain layout, greyscale pictures brought to 24 bits too.
+// has the plain layout and the decoded rows, greyscale pictures brought to 24
+// bits too, a tall picture (decoded in strips) with every strip in its place.
 TEST_F(BitmapPrint, TheWorkingFilesRemain) {
   Start();
-  for (const char* jpeg : {"colour.jpg", "grey.jpg"}) {
+  for (const char* jpeg : {"colour.jpg", "grey.jpg", "tall.jpg"}) {
     SCOPED_TRACE(jpeg);
     CopyPicture(jpeg);
     ASSERT_EQ(PrintAndWait(jpeg), HS_OK);
@@ -299,7 +300,21 @@ TEST_F(BitmapPrint, TheWorkingFilesRemain) {
     EXPECT_EQ(u32(bmp24, 14), 40u);  // biSize
     EXPECT_EQ(static_cast<uint8_t>(bmp24[28]), 24);
     const uint32_t width = u32(bmp24, 18), height = u32(bmp24, 22);
-    EXPECT_EQ(bmp24.size(), 54 + (width * 3 + 3) / 4 * 4 * height);
+    const uint32_t stride = (width * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bmp24.size(), 54 + stride * height);
+    if (!test::UnderWine()) {
+      // The same libjpeg-turbo as Pillow's: every row in its place, bottom-up
+      // BGR, padding zero.
+      const std::string rgb = ReadWholeFile(Pictures() / (std::string(jpeg) + ".rgb"));
+      ASSERT_EQ(rgb.size(), std::size_t{width} * height * 3);
+      std::string expected(stride * height, '\0');
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+          for (uint32_t channel = 0; channel < 3; ++channel)
+            expected[(height - 1 - y) * stride + x * 3 + channel] =
+                rgb[(y * width + x) * 3 + 2 - channel];
+      EXPECT_TRUE(bmp24.compare(54, std::string::npos, expected) == 0);
+    }
     EXPECT_EQ(u32(mono, 10), 62u);
     EXPECT_EQ(u32(mono, 14), 40u);
     EXPECT_EQ(static_cast<uint8_t>(mono[28]), 1);
