@@ -96,6 +96,20 @@ void BM_LibjpegTurboDecode(benchmark::State& state) {
   tjDestroy(tj);
 }
 
+// The library's decoder alone, from the file into rows that are reused.
+void BM_LibraryDecode(benchmark::State& state) {
+  const Size size = kSizes[state.range(0)];
+  const std::string path = JpegFile(size);
+  bitmap::AlignedBuffer rows;
+  rows.Reserve(platform::Bgr24RowBytes(size.width) * size.height);
+  for (auto _ : state) {
+    const platform::JpegDecode decoded =
+        platform::DecodeJpegFile(path.c_str(), [&](uint32_t, uint32_t) { return rows.data(); });
+    if (decoded != platform::JpegDecode::Decoded) state.SkipWithError("not decoded");
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
 // task; the log is off).
 void BM_JpegIntakePath(benchmark::State& state) {
@@ -120,6 +134,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_LibjpegTurboDecode)->Apply(Sizes);
+BENCHMARK(BM_LibraryDecode)->Apply(Sizes);
 BENCHMARK(BM_JpegIntakePath)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -123,6 +123,10 @@ uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
 // joined before anything else looks at the file or the one-bit rows.
 class JpegStrips {
  public:
+  // Below this a thread costs more than it hides; the strips are then used
+  // on the decoder's thread, still while they are in the cache.
+  static constexpr std::size_t kWriteBehindBytes = 1 << 20;
+
   explicit JpegStrips(Picture24& picture) : picture_(picture) {}
   ~JpegStrips() { Join(); }
   JpegStrips(const JpegStrips&) = delete;
@@ -137,7 +141,7 @@ class JpegStrips {
     if (file_.Open(kJpegBmpFile, sizeof head + pixelBytes)) file_.Write(0, head, sizeof head);
     conversion_.Start(picture_);
     started_ = true;
-    threaded_ = writer_.start([this] { WriteBehind(); });
+    threaded_ = pixelBytes >= kWriteBehindBytes && writer_.start([this] { WriteBehind(); });
     return rows;
   }
   // The decoder fills the rows top-down, so the strips come from the end of

@@ -145,8 +145,8 @@ def main():
     made["colour.jpg"] = dots_of_colour
     scene(150, 50, 13).convert("L").save(os.path.join(folder, "grey.jpg"), quality=90)
     made["grey.jpg"] = dots_of_colour
-    # Decoded in several strips.
-    scene(64, 2400, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
+    # Decoded in several strips, large enough to be written behind the decoder.
+    scene(576, 640, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
     made["tall.jpg"] = dots_of_colour
 
     # Wider than any receipt printer (refused before it is decoded into memory).

@@ -52,7 +52,7 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
     uint32_t width, height;
   };
   for (const Case& c :
-       {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}, Case{"tall.jpg", 64, 2400}}) {
+       {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}, Case{"tall.jpg", 576, 640}}) {
     SCOPED_TRACE(c.file);
     const Decoded decoded = Decode(c.file);
     ASSERT_EQ(decoded.result, JpegDecode::Decoded);
