@@ -1,5 +1,6 @@
 #include "printer/text_ring.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,11 +16,14 @@ namespace {
 constinit TextBlock gPrnRing[PRN_RING_SIZE] = {};
 constinit uint32_t gPrnWriteNo = 0;
 constinit bool gTextBufferLocked = false;
+constinit std::atomic<TextAllocator> gAllocator{nullptr};
 
 // A zero-length text still owns a block: some allocators return nothing for
 // zero bytes, which would read as an allocation failure.
 char* AllocateBlock(std::size_t length) {
-  return static_cast<char*>(std::calloc(length > 0 ? length : 1, 1));
+  const std::size_t size = length > 0 ? length : 1;
+  TextAllocator allocator = gAllocator.load(std::memory_order_relaxed);
+  return static_cast<char*>(allocator != nullptr ? allocator(size) : std::calloc(size, 1));
 }
 
 // Holds CSTextRing on return, with the text buffer unlocked.
@@ -115,6 +119,10 @@ void ResetTextRing(bool freeBlocks) {
 TextBlock TextRingEntry(uint32_t index) {
   platform::LockGuard hold(CSTextRing);
   return gPrnRing[index % PRN_RING_SIZE];
+}
+
+void SetTextAllocator(TextAllocator allocator) {
+  gAllocator.store(allocator, std::memory_order_relaxed);
 }
 
 }  // namespace kestrune::printer

@@ -46,4 +46,9 @@ void ResetTextRing(bool freeBlocks);
 // Test view of one entry.
 TextBlock TextRingEntry(uint32_t index);
 
+// Allocator of the text blocks (zeroed std::calloc unless a test sets another
+// to make the n-th allocation fail); blocks are freed with std::free.
+using TextAllocator = void* (*)(std::size_t);
+void SetTextAllocator(TextAllocator allocator);  // null: std::calloc
+
 }  // namespace kestrune::printer
