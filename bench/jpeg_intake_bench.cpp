@@ -3,10 +3,12 @@
 // raster blocks in the ring) beside libjpeg-turbo's own decode of the same
 // file, for the picture sizes a receipt printer takes. The pictures are made
 // here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.2 x
-// the decode.
+// the decode (the "ratio" of BM_JpegIntakePath).
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -111,20 +113,40 @@ void BM_LibraryDecode(benchmark::State& state) {
 }
 
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off).
+// task; the log is off), each run paired with a TurboJPEG decode of the same
+// file: "ratio" is the median of the pairs' path ÷ decode, which a machine
+// whose speed drifts moves less than a ratio of two separate figures.
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
+  const std::vector<unsigned char> jpeg = FileBytes(path);
+  const int pitch = static_cast<int>(platform::Bgr24RowBytes(size.width));
+  bitmap::AlignedBuffer rows;
+  rows.Reserve(static_cast<size_t>(pitch) * size.height);
+  tjhandle tj = tjInitDecompress();
   std::filesystem::current_path(Folder());
   bitmap::ResetBitmapRing();
+  std::vector<double> ratios;
   for (auto _ : state) {
+    state.PauseTiming();
+    const auto decodeStart = std::chrono::steady_clock::now();
+    tjDecompress2(tj, jpeg.data(), jpeg.size(), rows.data(), size.width, pitch, size.height,
+                  TJPF_BGR, TJFLAG_BOTTOMUP);
+    const std::chrono::duration<double> decode = std::chrono::steady_clock::now() - decodeStart;
+    state.ResumeTiming();
+    const auto pathStart = std::chrono::steady_clock::now();
     platform::LockGuard hold(printer::CSBitmap);
     if (!bitmap::StoreJpegBlocks(path.c_str())) state.SkipWithError("not stored");
     hold.release();
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - pathStart;
+    ratios.push_back(taken / decode);
     state.PauseTiming();
     bitmap::FreeBitmapRing();
     state.ResumeTiming();
   }
+  tjDestroy(tj);
+  std::sort(ratios.begin(), ratios.end());
+  if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -1,14 +1,17 @@
-// The SSE2 and AVX2 loops of the threshold. Each lane k of a step computes
-// 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from three
-// overlapping loads; the lanes where a pixel starts (every third) hold that
-// pixel's sum, the others are ignored. The sum fits 16 bits and is white
+// The SSE2 and AVX2 loops of the threshold. In the SSE2 loop each lane k of a
+// step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from
+// three overlapping loads; the lanes where a pixel starts (every third) hold
+// that pixel's sum, the others are ignored. The sum fits 16 bits and is white
 // from 32768 on, which is the lane's sign bit: a signed pack keeps it and the
-// byte mask collects it.
+// byte mask collects it. The AVX2 loop gathers each pixel's bytes with a
+// shuffle and computes only the sums it keeps.
 #include "bitmap/threshold.h"
 #include "bitmap/threshold_nibbles.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
+
+#include <cstring>
 
 // Windows gives a 32-bit thread only a 4-byte aligned stack.
 #if defined(__i386__)
@@ -53,20 +56,40 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("sse2"))) void Sse2Groups(const uint8_
   }
 }
 
-__attribute__((target("avx2"))) inline __m256i Sums16(const uint8_t* p) {
-  const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-  const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
-  const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)));
-  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(77)),
-                                       _mm256_mullo_epi16(b, _mm256_set1_epi16(151)));
-  return _mm256_add_epi16(sum, _mm256_mullo_epi16(c, _mm256_set1_epi16(28)));
+// Eight pixels from p on, each as one 32-bit sum. The two lanes take the
+// pixels of bytes 0-11 and 12-23; each pixel's bytes are paired as (b0, b1)
+// and (b1, b2) and weighted (77, 51) and (100, 28), so that neither pair sum
+// passes 32767 (the multiply-add saturates) and the two add up to the
+// weights 77, 151 and 28.
+__attribute__((target("avx2"))) inline __m256i Sums8(const uint8_t* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i lanes =
+      _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+  const __m256i pairs = _mm256_shuffle_epi8(
+      lanes, _mm256_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11, 0, 1, 1, 2, 3, 4,
+                              4, 5, 6, 7, 7, 8, 9, 10, 10, 11));
+  const __m256i weighted = _mm256_maddubs_epi16(
+      pairs, _mm256_setr_epi8(77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28,
+                              77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28));
+  return _mm256_madd_epi16(weighted, _mm256_set1_epi16(1));
 }
 
-// The sign bits of 32 lanes from p on, lane 0 in bit 0.
-__attribute__((target("avx2"))) inline uint64_t Mask32(const uint8_t* p) {
-  const __m256i packed = _mm256_packs_epi16(Sums16(p), Sums16(p + 16));
-  const __m256i ordered = _mm256_permute4x64_epi64(packed, 0xD8);
-  return static_cast<uint32_t>(_mm256_movemask_epi8(ordered));
+// 32 pixels to 4 bytes of bits. Each sum shifted right by 8 is at most 255
+// and has bit 7 set exactly when the pixel is white; the packs keep it, and
+// the permute and shuffle put the pixels in order with the first of each
+// byte in bit 7.
+__attribute__((target("avx2"))) inline uint32_t Bits32(const uint8_t* bgr) {
+  const __m256i a = _mm256_srli_epi32(Sums8(bgr), 8);
+  const __m256i b = _mm256_srli_epi32(Sums8(bgr + 24), 8);
+  const __m256i c = _mm256_srli_epi32(Sums8(bgr + 48), 8);
+  const __m256i d = _mm256_srli_epi32(Sums8(bgr + 72), 8);
+  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+  const __m256i ordered =
+      _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i reversed = _mm256_shuffle_epi8(
+      ordered, _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
+                                2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(reversed));
 }
 
 KESTRUNE_SIMD_ENTRY __attribute__((target("avx2"))) void Avx2Groups(const uint8_t* bgr,
@@ -74,10 +97,8 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("avx2"))) void Avx2Groups(const uint8_
                                                                     uint8_t* bits) {
   uint32_t g = 0;
   for (; g + 2 <= groups; g += 2, bgr += 96, bits += 4) {
-    const uint64_t first = Mask32(bgr) | Mask32(bgr + 32) << 32;
-    const uint64_t second = first >> 48 | Mask32(bgr + 64) << 16;
-    StoreGroup(first, bits);
-    StoreGroup(second, bits + 2);
+    const uint32_t value = Bits32(bgr);
+    std::memcpy(bits, &value, sizeof value);
   }
   if (g < groups) Sse2Groups(bgr, 1, bits);
 }

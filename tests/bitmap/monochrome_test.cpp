@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bitmap/threshold.h"
 #include "bitmap_fixture.h"
@@ -216,6 +219,20 @@ TEST_F(MonochromeTest, AnUnwritableTargetFailsTheConversion) {
   EXPECT_STREQ(result.reason, "monochrome.bmp cannot be written");
 }
 
+// Pixels whose weighted sums are 32767 (black) and 32768 (white), in turn.
+const std::vector<std::array<uint8_t, 3>> kEdgePixels = [] {
+  std::vector<std::array<uint8_t, 3>> pixels;
+  for (int b0 = 0; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1)
+      for (int b2 = 0; b2 < 256; ++b2) {
+        const int sum = 77 * b0 + 151 * b1 + 28 * b2;
+        if (sum == 32767 || sum == 32768)
+          pixels.push_back(
+              {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1), static_cast<uint8_t>(b2)});
+      }
+  return pixels;
+}();
+
 // A picture in memory gives the file and rows that writing it as
 // "jpgbmp24.bmp" and converting that file give; every loop gives the same.
 TEST_F(MonochromeTest, EveryPathGivesTheSameBytes) {
@@ -226,6 +243,9 @@ TEST_F(MonochromeTest, EveryPathGivesTheSameBytes) {
     ASSERT_TRUE(picture.Allocate(width, 5));
     for (std::size_t i = 0; i < picture.rows.size(); ++i)
       picture.rows.data()[i] = static_cast<uint8_t>(random());
+    // Row 0 holds pixels whose sums lie just below and at the threshold.
+    for (int32_t x = 0; x < width; ++x)
+      std::memcpy(picture.Row(0) + 3 * x, kEdgePixels[x % kEdgePixels.size()].data(), 3);
     ASSERT_TRUE(bitmap::WriteBmp24("jpgbmp24.bmp", picture));
     std::string expected;
     for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
