@@ -100,11 +100,13 @@ int ConvertEncodeAndPost(const ConvertResult& converted, const char* completeEnt
   return EncodeAndPost(converted.image, completeEntry);
 }
 
-// The 24-bit picture of the JPEG path, kept between calls (under CSBitmap) so
-// that a decode lands in memory that is mapped already: first touching fresh
-// pages costs as much as a third of the decoding. Made at the first JPEG and
+// The 24-bit picture and the decoder of the JPEG path, kept between calls
+// (under CSBitmap) so that a decode lands in memory that is mapped already:
+// first touching fresh pages costs as much as a third of the decoding, and
+// the decoder reads the file into memory of its own. Made at the first JPEG and
 // freed at unload, never by a destructor on the loader's schedule.
 constinit Picture24* gJpegPicture = nullptr;
+constinit platform::JpegDecoder* gJpegDecoder = nullptr;
 
 // The picture's rows, refusing sizes beyond what is ever printed before any
 // memory is taken.
@@ -249,12 +251,13 @@ int PrintBmp(const char* path) {
 // longer.
 bool StoreJpegBlocks(const char* path) {
   if (gJpegPicture == nullptr) gJpegPicture = new (std::nothrow) Picture24;
-  if (gJpegPicture == nullptr) {
+  if (gJpegDecoder == nullptr) gJpegDecoder = new (std::nothrow) platform::JpegDecoder;
+  if (gJpegPicture == nullptr || gJpegDecoder == nullptr) {
     LogRefusal("no memory");
     return false;
   }
   JpegStrips strips(*gJpegPicture);
-  const platform::JpegDecode decoded = platform::DecodeJpegFile(
+  const platform::JpegDecode decoded = gJpegDecoder->Decode(
       path, [&](uint32_t width, uint32_t height) { return strips.Begin(width, height); },
       [&](uint32_t first, uint32_t count) { strips.Take(first, count); });
   PrinterLog("PrintBitmapFile>>>Start to send jpg image into the bitmap task.\r\n");
@@ -278,6 +281,8 @@ void ReleaseIntakeBuffers() {
   platform::LockGuard bitmap(printer::CSBitmap);
   delete gJpegPicture;
   gJpegPicture = nullptr;
+  delete gJpegDecoder;
+  gJpegDecoder = nullptr;
 }
 
 int PrintBitmapFile(const char* path) {

@@ -61,6 +61,20 @@ void KeepMask(uint32_t width, uint32_t rowBytes, uint8_t* keep) {
     keep[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
 }
 
+// One row's dots, eight bytes a step (every dot of every image passes here);
+// the rows are a multiple of four bytes long.
+void DotsOfRow(const uint8_t* in, const uint8_t* keep, uint64_t flip, uint32_t r, uint8_t* out) {
+  uint32_t j = 0;
+  for (; j + 8 <= r; j += 8) {
+    uint64_t bits, mask;
+    std::memcpy(&bits, in + j, 8);
+    std::memcpy(&mask, keep + j, 8);
+    bits = (bits ^ flip) & mask;
+    std::memcpy(out + j, &bits, 8);
+  }
+  for (; j < r; ++j) out[j] = static_cast<uint8_t>((in[j] ^ flip) & keep[j]);
+}
+
 // GS v 0 with the rows [first, first + count) counted from the top: a 1 bit
 // is a dot.
 void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uint8_t* keep,
@@ -76,11 +90,9 @@ void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uin
                              static_cast<uint8_t>(count >> 8)};
   std::memcpy(out, header, sizeof header);
   out += sizeof header;
-  const uint8_t flip = image.darkIsOne ? 0x00 : 0xFF;
-  for (uint32_t i = first; i < first + count; ++i, out += r) {
-    const uint8_t* in = image.rows + std::size_t{r} * (image.height - 1 - i);
-    for (uint32_t j = 0; j < r; ++j) out[j] = static_cast<uint8_t>((in[j] ^ flip) & keep[j]);
-  }
+  const uint64_t flip = image.darkIsOne ? 0 : ~uint64_t{0};
+  for (uint32_t i = first; i < first + count; ++i, out += r)
+    DotsOfRow(image.rows + std::size_t{r} * (image.height - 1 - i), keep, flip, r, out);
 }
 
 bool StoreBlock(const MonoRows& image, uint32_t first, uint32_t count, int32_t location,

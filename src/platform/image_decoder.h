@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kestrune::platform {
 
@@ -31,7 +32,28 @@ enum class JpegDecode {
   Refused,      // `rows` gave no memory for its size
 };
 
-JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows,
-                          const PictureStrip& strip = nullptr);
+// Keeps its working memory (the file's bytes, the decoder's state) from one
+// picture to the next, so that a print pays neither for allocating it nor for
+// first touching it. One picture at a time.
+class JpegDecoder {
+ public:
+  JpegDecoder();
+  ~JpegDecoder();
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  JpegDecode Decode(const char* path, const PictureRows& rows, const PictureStrip& strip = nullptr);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+inline JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows,
+                                 const PictureStrip& strip = nullptr) {
+  JpegDecoder decoder;
+  return decoder.Decode(path, rows, strip);
+}
 
 }  // namespace kestrune::platform

@@ -34,9 +34,9 @@ struct Decoded {
   std::vector<uint8_t> rows;
 };
 
-Decoded Decode(const std::string& path, bool refuse = false) {
+Decoded Decode(JpegDecoder& decoder, const std::string& path, bool refuse = false) {
   Decoded decoded;
-  decoded.result = DecodeJpegFile(path.c_str(), [&](uint32_t width, uint32_t height) -> uint8_t* {
+  decoded.result = decoder.Decode(path.c_str(), [&](uint32_t width, uint32_t height) -> uint8_t* {
     decoded.width = width;
     decoded.height = height;
     if (refuse) return nullptr;
@@ -44,6 +44,11 @@ Decoded Decode(const std::string& path, bool refuse = false) {
     return decoded.rows.data();
   });
   return decoded;
+}
+
+Decoded Decode(const std::string& path, bool refuse = false) {
+  JpegDecoder decoder;
+  return Decode(decoder, path, refuse);
 }
 
 TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
@@ -134,6 +139,29 @@ TEST(JpegDecoder, FilesItCannotDecode) {
     EXPECT_EQ(Decode(path).result, JpegDecode::Undecodable);
   }
   EXPECT_EQ(Decode(dir.File("missing.jpg")).result, JpegDecode::Undecodable);
+}
+
+// One decoder kept across pictures, as the print path keeps it, is left
+// whole by a file it could not decode and by a size the caller refused.
+TEST(JpegDecoder, AKeptDecoderGivesWhatAFreshOneGives) {
+  test::TempDir dir;
+  const std::string broken = dir.File("broken.jpg");
+  std::ofstream(broken, std::ios::binary) << Bytes("colour.jpg").substr(0, 400);
+  struct Step {
+    std::string file;
+    bool refuse;
+  };
+  const Step steps[] = {{"tall.jpg", false}, {broken, false},        {"colour.jpg", true},
+                        {"grey.jpg", false}, {"missing.jpg", false}, {"colour.jpg", false},
+                        {"tall.jpg", false}};
+  JpegDecoder kept;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.file);
+    const Decoded again = Decode(kept, step.file, step.refuse);
+    const Decoded fresh = Decode(step.file, step.refuse);
+    EXPECT_EQ(again.result, fresh.result);
+    EXPECT_TRUE(again.rows == fresh.rows);
+  }
 }
 
 TEST(JpegDecoder, ASizeTheCallerRefusesIsNotDecoded) {

@@ -2,10 +2,16 @@
 // that each strip can be used while it is still in the cache. The settings are
 // TurboJPEG's defaults (accurate integer DCT, smooth upsampling), so the rows
 // are the same bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -19,9 +25,32 @@ namespace {
 // A strip of about this many bytes stays in the cache until it is used.
 constexpr uint64_t kStripBytes = 256 * 1024;
 constexpr uint32_t kMaxStripRows = 256;
+// Files up to this size are read whole with one call; a picture within the
+// printable bounds is far smaller. A larger file is read as it is decoded.
+constexpr off_t kWholeFileBytes = 64 << 20;
+constexpr std::size_t kBytesAlignment = 64;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
 };
 
 struct JpegError {
@@ -40,19 +69,62 @@ struct JpegError {
 // gives a whole picture.
 void IgnoreMessage(j_common_ptr) {}
 
+// A decompressor is made once and reused: after a picture, or after an
+// error, it is put back to its starting state.
 struct Decompressor {
   jpeg_decompress_struct info{};
   JpegError error{};
   JSAMPROW strip[kMaxStripRows] = {};
+  bool created = false;
 
   Decompressor() {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = LeaveDecode;
     error.manager.output_message = IgnoreMessage;
   }
-  ~Decompressor() { jpeg_destroy_decompress(&info); }
+  ~Decompressor() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
+};
+
+// The file's bytes, kept on a 64-byte boundary (a read into memory at 16 mod
+// 4096 is several times slower).
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes() { std::free(data_); }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  // Reads the whole file; false when it cannot be read or there is no memory.
+  bool ReadAll(int fd, std::size_t size) {
+    if (size > capacity_) {
+      std::free(data_);
+      data_ = nullptr;
+      capacity_ = 0;
+      void* block = nullptr;
+      if (posix_memalign(&block, kBytesAlignment, size) != 0) return false;
+      data_ = static_cast<uint8_t*>(block);
+      capacity_ = size;
+    }
+    length_ = 0;
+    while (length_ < size) {
+      const ssize_t got = read(fd, data_ + length_, size - length_);
+      if (got < 0) return false;
+      if (got == 0) break;  // shortened meanwhile: decode what there is
+      length_ += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  const uint8_t* data() const { return data_; }
+  std::size_t length() const { return length_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
 };
 
 uint32_t StripRows(uint64_t stride) {
@@ -60,18 +132,37 @@ uint32_t StripRows(uint64_t stride) {
   return rows == 0 ? 1 : rows > kMaxStripRows ? kMaxStripRows : static_cast<uint32_t>(rows);
 }
 
+// Where the compressed bytes come from: memory, or a file read as it goes.
+struct Source {
+  const uint8_t* bytes = nullptr;
+  std::size_t length = 0;
+  std::FILE* file = nullptr;
+};
+
 // Top-down scanlines into bottom-up rows, a strip at a time. Every object
 // with a destructor lives in the caller, so leaving by the error jump skips
 // none.
-JpegDecode DecodeRows(Decompressor& d, std::FILE* file, const PictureRows& rows,
+JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& rows,
                       const PictureStrip& strip) {
-  if (setjmp(d.error.jump) != 0) return JpegDecode::Undecodable;
-  jpeg_create_decompress(&d.info);
-  jpeg_stdio_src(&d.info, file);
+  if (setjmp(d.error.jump) != 0) {
+    if (d.created) jpeg_abort_decompress(&d.info);
+    return JpegDecode::Undecodable;
+  }
+  if (!d.created) {
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+  }
+  if (source.file != nullptr)
+    jpeg_stdio_src(&d.info, source.file);
+  else
+    jpeg_mem_src(&d.info, source.bytes, static_cast<unsigned long>(source.length));
   jpeg_read_header(&d.info, TRUE);
   d.info.out_color_space = JCS_EXT_BGR;  // greyscale pictures too
   uint8_t* target = rows(d.info.image_width, d.info.image_height);
-  if (target == nullptr) return JpegDecode::Refused;
+  if (target == nullptr) {
+    jpeg_abort_decompress(&d.info);
+    return JpegDecode::Refused;
+  }
   jpeg_start_decompress(&d.info);
   const uint32_t height = d.info.output_height;
   const uint64_t stride = Bgr24RowBytes(d.info.output_width);
@@ -88,16 +179,57 @@ JpegDecode DecodeRows(Decompressor& d, std::FILE* file, const PictureRows& rows,
   return JpegDecode::Decoded;
 }
 
-}  // namespace
-
-JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows, const PictureStrip& strip) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+// A file too large to be read whole, with a decompressor of its own (one
+// object cannot take both kinds of source).
+JpegDecode DecodeStreamed(Descriptor& fd, const char* path, const PictureRows& rows,
+                          const PictureStrip& strip) {
+  std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd.get(), "rb"));
   if (!file) {
-    RecordOsError("fopen", path);
+    RecordOsError("fdopen", path);
     return JpegDecode::Undecodable;
   }
+  fd.release();
+  Decompressor streamed;
+  Source source;
+  source.file = file.get();
+  return DecodeRows(streamed, source, rows, strip);
+}
+
+}  // namespace
+
+struct JpegDecoder::State {
   Decompressor decompressor;
-  return DecodeRows(decompressor, file.get(), rows, strip);
+  FileBytes bytes;
+};
+
+// Without memory for its state the decoder decodes nothing; no exception
+// leaves it.
+JpegDecoder::JpegDecoder() : state_(new (std::nothrow) State) {}
+JpegDecoder::~JpegDecoder() = default;
+
+JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
+                               const PictureStrip& strip) {
+  if (!state_) return JpegDecode::Undecodable;
+  Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    RecordOsError("open", path);
+    return JpegDecode::Undecodable;
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    RecordOsError("fstat", path);
+    return JpegDecode::Undecodable;
+  }
+  if (info.st_size > kWholeFileBytes || !S_ISREG(info.st_mode))
+    return DecodeStreamed(fd, path, rows, strip);
+  if (!state_->bytes.ReadAll(fd.get(), static_cast<std::size_t>(info.st_size))) {
+    RecordOsError("read", path);
+    return JpegDecode::Undecodable;
+  }
+  Source source;
+  source.bytes = state_->bytes.data();
+  source.length = state_->bytes.length();
+  return DecodeRows(state_->decompressor, source, rows, strip);
 }
 
 }  // namespace kestrune::platform

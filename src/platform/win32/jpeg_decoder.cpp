@@ -130,7 +130,14 @@ bool CopyRows(const GdiPlus& api, gp::GpBitmap* bitmap, UINT width, UINT height,
 
 }  // namespace
 
-JpegDecode DecodeJpegFile(const char* path, const PictureRows& rows, const PictureStrip& strip) {
+// GDI+ keeps nothing of ours between pictures.
+struct JpegDecoder::State {};
+
+JpegDecoder::JpegDecoder() = default;
+JpegDecoder::~JpegDecoder() = default;
+
+JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
+                               const PictureStrip& strip) {
   const GdiPlus* api = Api();
   if (api == nullptr) return JpegDecode::Undecodable;
   const std::wstring wide = Wide(path);
