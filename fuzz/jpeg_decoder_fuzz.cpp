@@ -71,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       told[row] = 1;
     }
   };
-  if (kestrune::platform::DecodeJpegFile(InputPath().c_str(), memory, strip) != JpegDecode::Decoded)
-    return 0;
+  // One decoder for every input, as the print path keeps one: what a broken
+  // file leaves behind must not reach the next.
+  static kestrune::platform::JpegDecoder decoder;
+  if (decoder.Decode(InputPath().c_str(), memory, strip) != JpegDecode::Decoded) return 0;
   for (uint8_t once : told) Expect(once == 1, "every row of a decoded picture is told");
   Threshold(rows, width, height);
   return 0;
