@@ -133,6 +133,8 @@ const char* PathName(bitmap::ThresholdPath path) {
   switch (path) {
     case bitmap::ThresholdPath::Avx2:
       return "avx2";
+    case bitmap::ThresholdPath::Ssse3:
+      return "ssse3";
     case bitmap::ThresholdPath::Sse2:
       return "sse2";
     default:
@@ -161,7 +163,7 @@ int Table(double seconds) {
       ReferenceEncode("reference.bmp", blocks);
     });
     for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                       bitmap::ThresholdPath::Avx2}) {
+                                       bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
       if (!bitmap::UseThresholdPath(path)) continue;
       const double library = MedianMs(seconds, [&] { LibraryPrint(source.c_str()); });
       std::printf("%4dx%-5d %10.3f %12.3f %12.3f %8.3f %s\n", size.width, size.height, floor,

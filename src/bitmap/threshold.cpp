@@ -23,6 +23,8 @@ ThresholdKernel KernelFor(ThresholdPath path) {
   switch (path) {
     case ThresholdPath::Avx2:
       return Avx2Kernel();
+    case ThresholdPath::Ssse3:
+      return Ssse3Kernel();
     case ThresholdPath::Sse2:
       return Sse2Kernel();
     default:
@@ -58,6 +60,7 @@ uint8_t DropPixel(uint8_t value, int count, int skip) {
 
 ThresholdPath BestThresholdPath() {
   if (Avx2Kernel() != nullptr) return ThresholdPath::Avx2;
+  if (Ssse3Kernel() != nullptr) return ThresholdPath::Ssse3;
   if (Sse2Kernel() != nullptr) return ThresholdPath::Sse2;
   return ThresholdPath::Scalar;
 }

@@ -1,10 +1,10 @@
-// The SSE2 and AVX2 loops of the threshold. In the SSE2 loop each lane k of a
+// The SSE2, SSSE3 and AVX2 loops of the threshold. In the SSE2 loop each lane k of a
 // step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from
 // three overlapping loads; the lanes where a pixel starts (every third) hold
 // that pixel's sum, the others are ignored. The sum fits 16 bits and is white
 // from 32768 on, which is the lane's sign bit: a signed pack keeps it and the
-// byte mask collects it. The AVX2 loop gathers each pixel's bytes with a
-// shuffle and computes only the sums it keeps.
+// byte mask collects it. The SSSE3 and AVX2 loops gather each pixel's bytes
+// with a shuffle and compute only the sums they keep.
 #include "bitmap/threshold.h"
 #include "bitmap/threshold_nibbles.h"
 
@@ -53,6 +53,29 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("sse2"))) void Sse2Groups(const uint8_
     const uint64_t mask =
         Mask16(bgr) | uint64_t{Mask16(bgr + 16)} << 16 | uint64_t{Mask16(bgr + 32)} << 32;
     StoreGroup(mask, bits);
+  }
+}
+
+// The pairing of the AVX2 loop below, four pixels a vector, for processors
+// without AVX2 (the Atom and Celeron class of many terminals).
+__attribute__((target("ssse3"))) inline __m128i Sums4(const uint8_t* p) {
+  const __m128i pairs =
+      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                       _mm_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11));
+  const __m128i weighted = _mm_maddubs_epi16(
+      pairs, _mm_setr_epi8(77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28));
+  return _mm_srli_epi32(_mm_madd_epi16(weighted, _mm_set1_epi16(1)), 8);
+}
+
+KESTRUNE_SIMD_ENTRY __attribute__((target("ssse3"))) void Ssse3Groups(const uint8_t* bgr,
+                                                                      uint32_t groups,
+                                                                      uint8_t* bits) {
+  const __m128i reverse = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  for (uint32_t g = 0; g < groups; ++g, bgr += 48, bits += 2) {
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(Sums4(bgr), Sums4(bgr + 12)),
+                                            _mm_packs_epi32(Sums4(bgr + 24), Sums4(bgr + 36)));
+    const auto value = static_cast<uint16_t>(_mm_movemask_epi8(_mm_shuffle_epi8(packed, reverse)));
+    std::memcpy(bits, &value, sizeof value);
   }
 }
 
@@ -110,6 +133,11 @@ ThresholdKernel Sse2Kernel() {
   return __builtin_cpu_supports("sse2") ? Sse2Groups : nullptr;
 }
 
+ThresholdKernel Ssse3Kernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") ? Ssse3Groups : nullptr;
+}
+
 ThresholdKernel Avx2Kernel() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? Avx2Groups : nullptr;
@@ -121,6 +149,9 @@ ThresholdKernel Avx2Kernel() {
 
 namespace kestrune::bitmap {
 ThresholdKernel Sse2Kernel() {
+  return nullptr;
+}
+ThresholdKernel Ssse3Kernel() {
   return nullptr;
 }
 ThresholdKernel Avx2Kernel() {

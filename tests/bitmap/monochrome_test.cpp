@@ -249,7 +249,7 @@ TEST_F(MonochromeTest, EveryPathGivesTheSameBytes) {
     ASSERT_TRUE(bitmap::WriteBmp24("jpgbmp24.bmp", picture));
     std::string expected;
     for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                       bitmap::ThresholdPath::Avx2}) {
+                                       bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
       if (!bitmap::UseThresholdPath(path)) continue;
       ASSERT_TRUE(ConvertToMonochrome("jpgbmp24.bmp").written);
       const std::string fromFile = Monochrome();
