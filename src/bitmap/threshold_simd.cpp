@@ -1,10 +1,10 @@
-// The SSE2, SSSE3 and AVX2 loops of the threshold. In the SSE2 loop each lane k of a
-// step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from
-// three overlapping loads; the lanes where a pixel starts (every third) hold
-// that pixel's sum, the others are ignored. The sum fits 16 bits and is white
-// from 32768 on, which is the lane's sign bit: a signed pack keeps it and the
-// byte mask collects it. The SSSE3 and AVX2 loops gather each pixel's bytes
-// with a shuffle and compute only the sums they keep.
+// The SSE2, SSSE3 and AVX2 loops of the threshold. In the SSE2 loop each lane
+// k of a step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes
+// from three overlapping loads; the lanes where a pixel starts (every third)
+// hold that pixel's sum, the others are ignored. The sum fits 16 bits and is
+// white from 32768 on, which is the lane's sign bit: a signed pack keeps it
+// and the byte mask collects it. The SSSE3 and AVX2 loops gather each pixel's
+// bytes with a shuffle and compute only the sums they keep.
 #include "bitmap/threshold.h"
 #include "bitmap/threshold_nibbles.h"
 
@@ -123,7 +123,7 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("avx2"))) void Avx2Groups(const uint8_
     const uint32_t value = Bits32(bgr);
     std::memcpy(bits, &value, sizeof value);
   }
-  if (g < groups) Sse2Groups(bgr, 1, bits);
+  if (g < groups) Ssse3Groups(bgr, 1, bits);  // AVX2 implies SSSE3
 }
 
 }  // namespace
