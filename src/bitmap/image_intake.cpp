@@ -17,8 +17,6 @@
 #include "bitmap/raster.h"
 #include "kestrune/kestrune.h"
 #include "platform/image_decoder.h"
-#include "platform/progress.h"
-#include "platform/thread.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
@@ -119,18 +117,14 @@ uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
 }
 
 // Each strip of the decoded picture goes into "jpgbmp24.bmp" and the one-bit
-// rows on a second thread while the decoder goes on with the next: the same
-// bytes as writing the whole picture with WriteBmp24 and converting it
-// afterwards. The writer only reads rows the decoder has finished, and is
-// joined before anything else looks at the file or the one-bit rows.
+// rows as soon as it is final, while it is still in the cache: the same bytes
+// as writing the whole picture with WriteBmp24 and converting it afterwards.
+// The decoder may tell strips from two threads at once (each part of a
+// picture decoded in two), so the file's writes take turns; the rows of two
+// strips never overlap.
 class JpegStrips {
  public:
-  // Below this a thread costs more than it hides; the strips are then used
-  // on the decoder's thread, still while they are in the cache.
-  static constexpr std::size_t kWriteBehindBytes = 1 << 20;
-
   explicit JpegStrips(Picture24& picture) : picture_(picture) {}
-  ~JpegStrips() { Join(); }
   JpegStrips(const JpegStrips&) = delete;
   JpegStrips& operator=(const JpegStrips&) = delete;
 
@@ -143,60 +137,31 @@ class JpegStrips {
     if (file_.Open(kJpegBmpFile, sizeof head + pixelBytes)) file_.Write(0, head, sizeof head);
     conversion_.Start(picture_);
     started_ = true;
-    threaded_ = pixelBytes >= kWriteBehindBytes && writer_.start([this] { WriteBehind(); });
     return rows;
   }
-  // The decoder fills the rows top-down, so the strips come from the end of
-  // the bottom-up rows towards their start.
   void Take(uint32_t first, uint32_t count) {
-    if (threaded_)
-      progress_.raise(static_cast<uint32_t>(picture_.height) - first);
-    else
-      Use(first, count);
+    const std::size_t offset = std::size_t{picture_.Stride()} * first;
+    {
+      platform::LockGuard turn(fileTurn_);
+      file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
+                  std::size_t{picture_.Stride()} * count);
+    }
+    conversion_.Pack(picture_, first, count);
   }
-  // Waits for the writer after the decode, on every path.
-  void Join() {
-    progress_.close();
-    writer_.join();
-  }
-  void CloseFile() {
-    Join();
-    file_.Close();
-  }
+  bool CloseFile() { return file_.Close(); }
   // A picture that failed part way leaves no half-written file.
   void Discard() {
     CloseFile();
     if (started_) std::remove(kJpegBmpFile);
   }
-  ConvertResult Convert() {
-    Join();
-    return conversion_.Finish();
-  }
+  ConvertResult Convert() { return conversion_.Finish(); }
 
  private:
-  void Use(uint32_t first, uint32_t count) {
-    const std::size_t offset = std::size_t{picture_.Stride()} * first;
-    file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
-                std::size_t{picture_.Stride()} * count);
-    conversion_.Pack(picture_, first, count);
-  }
-  void WriteBehind() {
-    const uint32_t height = static_cast<uint32_t>(picture_.height);
-    for (uint32_t done = 0;;) {
-      const uint32_t ready = progress_.waitBeyond(done);
-      if (ready == done) return;
-      Use(height - ready, ready - done);
-      done = ready;
-    }
-  }
-
   Picture24& picture_;
   PlacedFile file_;
+  platform::RecursiveLock fileTurn_;
   StripConversion conversion_;
-  platform::Progress progress_;
-  platform::Thread writer_;
   bool started_ = false;
-  bool threaded_ = false;
 };
 
 int PrintJpeg(const char* path) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,32 +92,35 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
   }
 }
 
-// Every row is told once, from the end of the bottom-up rows towards their
-// start, and is final when told: a user of a strip sees what the whole
-// decode gives.
+// Every row is told once and is final when told, so a user of a strip sees
+// what the whole decode gives. A picture this size is decoded in two parts at
+// once on Linux, whose strips come from two threads.
 TEST(JpegDecoder, TellsEachStripOnceWhenItsRowsAreFinal) {
   std::vector<uint8_t> rows;
   std::vector<uint8_t> seen;
+  std::vector<int> told;
+  std::mutex mutex;
   std::size_t stride = 0;
-  uint32_t height = 0, next = 0, strips = 0;
+  int strips = 0;
   const JpegDecode result = DecodeJpegFile(
       "tall.jpg",
-      [&](uint32_t width, uint32_t pictureHeight) -> uint8_t* {
+      [&](uint32_t width, uint32_t height) -> uint8_t* {
         stride = Bgr24RowBytes(width);
-        height = next = pictureHeight;
         rows.assign(stride * height, kUntouched);
         seen.assign(rows.size(), kUntouched);
+        told.assign(height, 0);
         return rows.data();
       },
       [&](uint32_t first, uint32_t count) {
+        std::lock_guard<std::mutex> hold(mutex);
         ++strips;
-        ASSERT_EQ(first + count, next);
-        next = first;
+        ASSERT_LE(first + count, told.size());
+        for (uint32_t row = first; row < first + count; ++row) ++told[row];
         std::copy_n(rows.begin() + first * stride, count * stride, seen.begin() + first * stride);
       });
   ASSERT_EQ(result, JpegDecode::Decoded);
-  EXPECT_EQ(next, 0u);
-  EXPECT_GE(strips, test::UnderWine() ? 1u : 2u);  // GDI+ tells the whole picture once
+  EXPECT_EQ(std::count(told.begin(), told.end(), 1), static_cast<long>(told.size()));
+  EXPECT_GE(strips, test::UnderWine() ? 1 : 2);  // GDI+ tells the whole picture once
   EXPECT_TRUE(seen == rows);
 }
 

@@ -2,6 +2,12 @@
 // that each strip can be used while it is still in the cache. The settings are
 // TurboJPEG's defaults (accurate integer DCT, smooth upsampling), so the rows
 // are the same bytes.
+//
+// A larger single-scan picture is decoded in two parts at once: the caller's
+// thread decodes the top rows while a second thread, with a decompressor of
+// its own, skips them (jpeg_skip_scanlines decodes only the entropy-coded
+// data, about a third of the work, and leaves the decoder as a full decode
+// would) and decodes the rest. Each part's strips are told on its own thread.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +23,7 @@
 #include <jpeglib.h>
 
 #include "platform/image_decoder.h"
+#include "platform/thread.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
@@ -29,6 +36,11 @@ constexpr uint32_t kMaxStripRows = 256;
 // printable bounds is far smaller. A larger file is read as it is decoded.
 constexpr off_t kWholeFileBytes = 64 << 20;
 constexpr std::size_t kBytesAlignment = 64;
+// Below this many bytes of rows a second thread costs more than it saves.
+constexpr uint64_t kTwoPartBytes = 256 * 1024;
+// Skipping a row costs about 0.37 of decoding it, so the parts take the same
+// time when the top one has 0.61 of the rows.
+constexpr uint32_t kTopPartPerMille = 610;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -139,15 +151,8 @@ struct Source {
   std::FILE* file = nullptr;
 };
 
-// Top-down scanlines into bottom-up rows, a strip at a time. Every object
-// with a destructor lives in the caller, so leaving by the error jump skips
-// none.
-JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& rows,
-                      const PictureStrip& strip) {
-  if (setjmp(d.error.jump) != 0) {
-    if (d.created) jpeg_abort_decompress(&d.info);
-    return JpegDecode::Undecodable;
-  }
+// Reads the header from the source into a (reused) decompressor.
+void StartHeader(Decompressor& d, const Source& source) {
   if (!d.created) {
     jpeg_create_decompress(&d.info);
     d.created = true;
@@ -158,25 +163,84 @@ JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& 
     jpeg_mem_src(&d.info, source.bytes, static_cast<unsigned long>(source.length));
   jpeg_read_header(&d.info, TRUE);
   d.info.out_color_space = JCS_EXT_BGR;  // greyscale pictures too
+}
+
+// Decodes top-down rows [top, end) of the started picture into the bottom-up
+// rows at `target`, telling each strip.
+void ReadRows(Decompressor& d, uint8_t* target, uint32_t end, const PictureStrip& strip) {
+  const uint32_t height = d.info.output_height;
+  const uint64_t stride = Bgr24RowBytes(d.info.output_width);
+  const uint32_t stripRows = StripRows(stride);
+  while (d.info.output_scanline < end) {
+    const uint32_t top = d.info.output_scanline;
+    const uint32_t count = end - top < stripRows ? end - top : stripRows;
+    for (uint32_t i = 0; i < count; ++i) d.strip[i] = target + (height - 1 - top - i) * stride;
+    for (uint32_t done = 0; done < count;)
+      done += jpeg_read_scanlines(&d.info, d.strip + done, count - done);
+    if (strip) strip(height - top - count, count);
+  }
+}
+
+// The rows from `from` down to the bottom, on the second thread. Every object
+// with a destructor lives in the caller, so leaving by the error jump skips
+// none.
+bool DecodeBottom(Decompressor& d, const Source& source, uint8_t* target, uint32_t from,
+                  const PictureStrip& strip) {
+  if (setjmp(d.error.jump) != 0) {
+    if (d.created) jpeg_abort_decompress(&d.info);
+    return false;
+  }
+  StartHeader(d, source);
+  jpeg_start_decompress(&d.info);
+  jpeg_skip_scanlines(&d.info, from);
+  ReadRows(d, target, d.info.output_height, strip);
+  jpeg_finish_decompress(&d.info);
+  return true;
+}
+
+// The second part's thread and its outcome; joined on every path.
+struct BottomPart {
+  Thread thread;
+  bool decoded = false;
+};
+
+// Where the top part stops, or 0 to decode the picture on one thread.
+uint32_t TopPartEnd(jpeg_decompress_struct& info, bool canSplit) {
+  const uint64_t bytes = Bgr24RowBytes(info.output_width) * info.output_height;
+  if (!canSplit || bytes < kTwoPartBytes || jpeg_has_multiple_scans(&info)) return 0;
+  return static_cast<uint32_t>(uint64_t{info.output_height} * kTopPartPerMille / 1000);
+}
+
+// Top-down scanlines into bottom-up rows, a strip at a time, the bottom part
+// on a second thread when that pays. Every object with a destructor lives in
+// the caller, so leaving by the error jump skips none.
+JpegDecode DecodeRows(Decompressor& d, Decompressor* second, const Source& source,
+                      const PictureRows& rows, const PictureStrip& strip, BottomPart& bottom) {
+  if (setjmp(d.error.jump) != 0) {
+    if (d.created) jpeg_abort_decompress(&d.info);
+    return JpegDecode::Undecodable;
+  }
+  StartHeader(d, source);
   uint8_t* target = rows(d.info.image_width, d.info.image_height);
   if (target == nullptr) {
     jpeg_abort_decompress(&d.info);
     return JpegDecode::Refused;
   }
   jpeg_start_decompress(&d.info);
-  const uint32_t height = d.info.output_height;
-  const uint64_t stride = Bgr24RowBytes(d.info.output_width);
-  const uint32_t stripRows = StripRows(stride);
-  while (d.info.output_scanline < height) {
-    const uint32_t top = d.info.output_scanline;
-    const uint32_t count = height - top < stripRows ? height - top : stripRows;
-    for (uint32_t i = 0; i < count; ++i) d.strip[i] = target + (height - 1 - top - i) * stride;
-    for (uint32_t done = 0; done < count;)
-      done += jpeg_read_scanlines(&d.info, d.strip + done, count - done);
-    if (strip) strip(height - top - count, count);
+  uint32_t end = TopPartEnd(d.info, second != nullptr);
+  if (end != 0 && !bottom.thread.start([&bottom, second, &source, target, end, &strip] {
+        bottom.decoded = DecodeBottom(*second, source, target, end, strip);
+      }))
+    end = 0;
+  if (end == 0) {
+    ReadRows(d, target, d.info.output_height, strip);
+    jpeg_finish_decompress(&d.info);
+    return JpegDecode::Decoded;
   }
-  jpeg_finish_decompress(&d.info);
-  return JpegDecode::Decoded;
+  ReadRows(d, target, end, strip);
+  jpeg_abort_decompress(&d.info);  // the rest is the second part's
+  bottom.thread.join();
+  return bottom.decoded ? JpegDecode::Decoded : JpegDecode::Undecodable;
 }
 
 // A file too large to be read whole, with a decompressor of its own (one
@@ -192,13 +256,15 @@ JpegDecode DecodeStreamed(Descriptor& fd, const char* path, const PictureRows& r
   Decompressor streamed;
   Source source;
   source.file = file.get();
-  return DecodeRows(streamed, source, rows, strip);
+  BottomPart unused;
+  return DecodeRows(streamed, nullptr, source, rows, strip, unused);
 }
 
 }  // namespace
 
 struct JpegDecoder::State {
   Decompressor decompressor;
+  Decompressor bottom;  // the second part's
   FileBytes bytes;
 };
 
@@ -229,7 +295,11 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   Source source;
   source.bytes = state_->bytes.data();
   source.length = state_->bytes.length();
-  return DecodeRows(state_->decompressor, source, rows, strip);
+  BottomPart bottom;
+  const JpegDecode decoded =
+      DecodeRows(state_->decompressor, &state_->bottom, source, rows, strip, bottom);
+  bottom.thread.join();  // also when the top part failed
+  return decoded;
 }
 
 }  // namespace kestrune::platform
