@@ -8,7 +8,10 @@
 // its own, skips them (jpeg_skip_scanlines decodes only the entropy-coded
 // data, about a third of the work, and leaves the decoder as a full decode
 // would) and decodes the rest. Each part's strips are told on its own thread.
+// The second thread is kept with the decoder: starting one for each picture
+// costs more than the part saves.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,10 +201,80 @@ bool DecodeBottom(Decompressor& d, const Source& source, uint8_t* target, uint32
   return true;
 }
 
-// The second part's thread and its outcome; joined on every path.
-struct BottomPart {
-  Thread thread;
+// The second part's work, in the caller's frame.
+struct BottomJob {
+  Decompressor* decompressor;
+  const Source* source;
+  uint8_t* target;
+  uint32_t from;
+  const PictureStrip* strip;
+  bool posted = false;
   bool decoded = false;
+};
+
+void RunBottom(void* job) {
+  auto* bottom = static_cast<BottomJob*>(job);
+  bottom->decoded = DecodeBottom(*bottom->decompressor, *bottom->source, bottom->target,
+                                 bottom->from, *bottom->strip);
+}
+
+// A thread that runs one job at a time for its owner, started at the first
+// job and ended with its owner.
+class PartThread {
+ public:
+  PartThread() = default;
+  ~PartThread() {
+    if (!started_) return;
+    pthread_mutex_lock(&mutex_);
+    quit_ = true;
+    pthread_mutex_unlock(&mutex_);
+    pthread_cond_broadcast(&wake_);
+    thread_.join();
+  }
+  PartThread(const PartThread&) = delete;
+  PartThread& operator=(const PartThread&) = delete;
+
+  // False when the thread cannot be started; the job has then not run.
+  bool Post(void (*job)(void*), void* context) {
+    if (!started_ && !(started_ = thread_.start([this] { Run(); }))) return false;
+    pthread_mutex_lock(&mutex_);
+    job_ = job;
+    context_ = context;
+    busy_ = true;
+    pthread_mutex_unlock(&mutex_);
+    pthread_cond_broadcast(&wake_);
+    return true;
+  }
+  // Waits until the posted job has returned.
+  void Wait() {
+    pthread_mutex_lock(&mutex_);
+    while (busy_) pthread_cond_wait(&wake_, &mutex_);
+    pthread_mutex_unlock(&mutex_);
+  }
+
+ private:
+  void Run() {
+    pthread_mutex_lock(&mutex_);
+    for (;;) {
+      while (!busy_ && !quit_) pthread_cond_wait(&wake_, &mutex_);
+      if (quit_) break;
+      pthread_mutex_unlock(&mutex_);
+      job_(context_);
+      pthread_mutex_lock(&mutex_);
+      busy_ = false;
+      pthread_cond_broadcast(&wake_);
+    }
+    pthread_mutex_unlock(&mutex_);
+  }
+
+  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t wake_ = PTHREAD_COND_INITIALIZER;
+  void (*job_)(void*) = nullptr;  // guarded by mutex_, as the flags
+  void* context_ = nullptr;
+  bool busy_ = false;
+  bool quit_ = false;
+  bool started_ = false;  // the owner's
+  Thread thread_;
 };
 
 // Where the top part stops, or 0 to decode the picture on one thread.
@@ -214,8 +287,8 @@ uint32_t TopPartEnd(jpeg_decompress_struct& info, bool canSplit) {
 // Top-down scanlines into bottom-up rows, a strip at a time, the bottom part
 // on a second thread when that pays. Every object with a destructor lives in
 // the caller, so leaving by the error jump skips none.
-JpegDecode DecodeRows(Decompressor& d, Decompressor* second, const Source& source,
-                      const PictureRows& rows, const PictureStrip& strip, BottomPart& bottom) {
+JpegDecode DecodeRows(Decompressor& d, PartThread* helper, const Source& source,
+                      const PictureRows& rows, const PictureStrip& strip, BottomJob* bottom) {
   if (setjmp(d.error.jump) != 0) {
     if (d.created) jpeg_abort_decompress(&d.info);
     return JpegDecode::Undecodable;
@@ -227,11 +300,13 @@ JpegDecode DecodeRows(Decompressor& d, Decompressor* second, const Source& sourc
     return JpegDecode::Refused;
   }
   jpeg_start_decompress(&d.info);
-  uint32_t end = TopPartEnd(d.info, second != nullptr);
-  if (end != 0 && !bottom.thread.start([&bottom, second, &source, target, end, &strip] {
-        bottom.decoded = DecodeBottom(*second, source, target, end, strip);
-      }))
-    end = 0;
+  uint32_t end = TopPartEnd(d.info, helper != nullptr);
+  if (end != 0) {
+    bottom->target = target;
+    bottom->from = end;
+    bottom->posted = helper->Post(RunBottom, bottom);
+    if (!bottom->posted) end = 0;
+  }
   if (end == 0) {
     ReadRows(d, target, d.info.output_height, strip);
     jpeg_finish_decompress(&d.info);
@@ -239,8 +314,9 @@ JpegDecode DecodeRows(Decompressor& d, Decompressor* second, const Source& sourc
   }
   ReadRows(d, target, end, strip);
   jpeg_abort_decompress(&d.info);  // the rest is the second part's
-  bottom.thread.join();
-  return bottom.decoded ? JpegDecode::Decoded : JpegDecode::Undecodable;
+  helper->Wait();
+  bottom->posted = false;
+  return bottom->decoded ? JpegDecode::Decoded : JpegDecode::Undecodable;
 }
 
 // A file too large to be read whole, with a decompressor of its own (one
@@ -256,8 +332,7 @@ JpegDecode DecodeStreamed(Descriptor& fd, const char* path, const PictureRows& r
   Decompressor streamed;
   Source source;
   source.file = file.get();
-  BottomPart unused;
-  return DecodeRows(streamed, nullptr, source, rows, strip, unused);
+  return DecodeRows(streamed, nullptr, source, rows, strip, nullptr);
 }
 
 }  // namespace
@@ -266,6 +341,7 @@ struct JpegDecoder::State {
   Decompressor decompressor;
   Decompressor bottom;  // the second part's
   FileBytes bytes;
+  PartThread helper;  // last: ended before the decompressor it uses
 };
 
 // Without memory for its state the decoder decodes nothing; no exception
@@ -295,10 +371,10 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   Source source;
   source.bytes = state_->bytes.data();
   source.length = state_->bytes.length();
-  BottomPart bottom;
+  BottomJob bottom{&state_->bottom, &source, nullptr, 0, &strip};
   const JpegDecode decoded =
-      DecodeRows(state_->decompressor, &state_->bottom, source, rows, strip, bottom);
-  bottom.thread.join();  // also when the top part failed
+      DecodeRows(state_->decompressor, &state_->helper, source, rows, strip, &bottom);
+  if (bottom.posted) state_->helper.Wait();  // the top part failed
   return decoded;
 }
 
