@@ -20,7 +20,7 @@ import struct
 import subprocess
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFile
 
 
 def scene(width, height, seed):
@@ -149,9 +149,19 @@ def main():
     scene(576, 640, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
     made["tall.jpg"] = dots_of_colour
 
+    # Cut short, in the rows of the top part of a two-part decode and in the
+    # bottom part's: the decoder fills what is missing as Pillow does.
+    with open(os.path.join(folder, "tall.jpg"), "rb") as whole:
+        tall = whole.read()
+    for name, share in (("cut_top.jpg", 0.4), ("cut_bottom.jpg", 0.8)):
+        with open(os.path.join(folder, name), "wb") as cut:
+            cut.write(tall[: int(len(tall) * share)])
+        made[name] = dots_of_colour
+
     # Wider than any receipt printer (refused before it is decoded into memory).
     Image.new("RGB", (5000, 8), (255, 255, 255)).save(os.path.join(folder, "wide.jpg"))
 
+    ImageFile.LOAD_TRUNCATED_IMAGES = True  # the cut pictures
     for name, dots in made.items():
         with Image.open(os.path.join(folder, name)) as image:
             image.load()

@@ -56,10 +56,13 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
   struct Case {
     const char* file;
     uint32_t width, height;
+    bool cut;  // cut short: left to libjpeg-turbo (GDI+ may refuse it)
   };
-  for (const Case& c :
-       {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50}, Case{"tall.jpg", 576, 640}}) {
+  for (const Case& c : {Case{"colour.jpg", 203, 61, false}, Case{"grey.jpg", 150, 50, false},
+                        Case{"tall.jpg", 576, 640, false}, Case{"cut_top.jpg", 576, 640, true},
+                        Case{"cut_bottom.jpg", 576, 640, true}}) {
     SCOPED_TRACE(c.file);
+    if (c.cut && test::UnderWine()) continue;
     const Decoded decoded = Decode(c.file);
     ASSERT_EQ(decoded.result, JpegDecode::Decoded);
     ASSERT_EQ(decoded.width, c.width);
