@@ -168,8 +168,8 @@ void StartHeader(Decompressor& d, const Source& source) {
   d.info.out_color_space = JCS_EXT_BGR;  // greyscale pictures too
 }
 
-// Decodes top-down rows [top, end) of the started picture into the bottom-up
-// rows at `target`, telling each strip.
+// Decodes the started picture from its next top-down row up to row `end`
+// into the bottom-up rows at `target`, telling each strip.
 void ReadRows(Decompressor& d, uint8_t* target, uint32_t end, const PictureStrip& strip) {
   const uint32_t height = d.info.output_height;
   const uint64_t stride = Bgr24RowBytes(d.info.output_width);
