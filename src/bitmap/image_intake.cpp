@@ -148,7 +148,7 @@ class JpegStrips {
     }
     conversion_.Pack(picture_, first, count);
   }
-  bool CloseFile() { return file_.Close(); }
+  void CloseFile() { file_.Close(); }
   // A picture that failed part way leaves no half-written file.
   void Discard() {
     CloseFile();

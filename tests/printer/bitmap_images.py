@@ -145,7 +145,7 @@ def main():
     made["colour.jpg"] = dots_of_colour
     scene(150, 50, 13).convert("L").save(os.path.join(folder, "grey.jpg"), quality=90)
     made["grey.jpg"] = dots_of_colour
-    # Decoded in several strips, large enough to be written behind the decoder.
+    # Decoded in several strips, large enough to be decoded in two parts at once.
     scene(576, 640, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
     made["tall.jpg"] = dots_of_colour
 
