@@ -1,6 +1,7 @@
 #include "multi_process/printer_terminal.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "harness/library_copy.h"
@@ -11,6 +12,9 @@
 namespace kestrune::test {
 namespace {
 
+// The library makes "printerYYYY-MM.txt" of it.
+constexpr const char* kLogFileName = "printer.txt";
+
 void Replace(std::string* text, const std::string& from, const std::string& to) {
   const auto at = text->find(from);
   if (at != std::string::npos) text->replace(at, from.size(), to);
@@ -18,8 +22,18 @@ void Replace(std::string* text, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName) {
+std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName,
+                                 const std::filesystem::path& directory) {
   std::string text = DefaultText();
+  if (setup.printerLog) {
+    // The printer's Autolog and logFileName come after the scale's.
+    const auto printer = text.find("<POSPrinter>");
+    std::string tail = text.substr(printer);
+    Replace(&tail, ">Disable</Autolog>", ">Enable</Autolog>");
+    Replace(&tail, ">D:\\POSPrinterlog.txt</logFileName>",
+            ">" + (directory / kLogFileName).string() + "</logFileName>");
+    text = text.substr(0, printer) + tail;
+  }
   Replace(&text, ">KC1</Model>", ">" + setup.model + "</Model>");
   Replace(&text, ">COM6</PortName>", ">none</PortName>");
   Replace(&text, ">USB</PortName>", ">" + portName + "</PortName>");
@@ -36,8 +50,20 @@ PrinterTerminal::PrinterTerminal(const PrinterSetup& setup) {
   std::error_code error;
   if (!std::filesystem::copy_file(original, library_, error)) return;
   std::ofstream file(directory_.Path() / kConfigurationFileName, std::ios::binary);
-  file << PrinterConfiguration(setup, port);
+  file << PrinterConfiguration(setup, port, directory_.Path());
   ready_ = static_cast<bool>(file);
+}
+
+std::string PrinterTerminal::printerLog() const {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("printer", 0) == 0 && name != kLogFileName) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+  }
+  return text;
 }
 
 }  // namespace kestrune::test
