@@ -15,8 +15,9 @@ namespace {
 // The library makes "printerYYYY-MM.txt" of it.
 constexpr const char* kLogFileName = "printer.txt";
 
-void Replace(std::string* text, const std::string& from, const std::string& to) {
-  const auto at = text->find(from);
+void Replace(std::string* text, const std::string& from, const std::string& to,
+             std::size_t start = 0) {
+  const auto at = text->find(from, start);
   if (at != std::string::npos) text->replace(at, from.size(), to);
 }
 
@@ -26,13 +27,10 @@ std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& p
                                  const std::filesystem::path& directory) {
   std::string text = DefaultText();
   if (setup.printerLog) {
-    // The printer's Autolog and logFileName come after the scale's.
-    const auto printer = text.find("<POSPrinter>");
-    std::string tail = text.substr(printer);
-    Replace(&tail, ">Disable</Autolog>", ">Enable</Autolog>");
-    Replace(&tail, ">D:\\POSPrinterlog.txt</logFileName>",
-            ">" + (directory / kLogFileName).string() + "</logFileName>");
-    text = text.substr(0, printer) + tail;
+    // The printer's Autolog comes after the scale's.
+    Replace(&text, ">Disable</Autolog>", ">Enable</Autolog>", text.find("<POSPrinter>"));
+    const std::string logFile = (directory / kLogFileName).string();
+    Replace(&text, ">D:\\POSPrinterlog.txt</logFileName>", ">" + logFile + "</logFileName>");
   }
   Replace(&text, ">KC1</Model>", ">" + setup.model + "</Model>");
   Replace(&text, ">COM6</PortName>", ">none</PortName>");
