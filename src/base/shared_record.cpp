@@ -142,7 +142,11 @@ void ClaimSlot() {
 // is free, from the flag take that finds it. The slot is counted before the
 // slotless count drops, so attachCount is never one too low meanwhile.
 bool ClaimFreedSlot() {
-  if (__atomic_exchange_n(&gClaiming, true, __ATOMIC_SEQ_CST)) return false;
+  if (__atomic_exchange_n(&gClaiming, true, __ATOMIC_SEQ_CST)) {
+    // Another thread of this process is claiming: its outcome is ours too.
+    for (int round = 0; round < 100 && Load(gClaiming); ++round) platform::SleepMs(1);
+    return Load(gOurSlot) != 0;
+  }
   if (Load(gOurSlot) == 0) {
     ClaimSlot();
     if (Load(gOurSlot) == 0) {
@@ -175,6 +179,7 @@ void AttachSharedState() {
   if (gSharedMemory.open(SharedName().c_str(), sizeof(Record)))
     gRecord = static_cast<Record*>(gSharedMemory.data());
   gOurToken = platform::CurrentProcessToken();
+  Store(gClaiming, false);
   SweepEndedProcesses();
   ClaimSlot();
   Store(gSlotless, Load(gOurSlot) == 0);
