@@ -17,6 +17,9 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
+# The Windows import library (llvm-dlltool), and a Visual C++ style link of the
+# kit's C API with clang and lld-link.
+packages+=(llvm lld)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...
