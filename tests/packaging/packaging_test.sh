@@ -139,7 +139,7 @@ staging() {
   [ "$(readlink "$lib/libkestrune.so")" = "libkestrune.so.$major" ] || fail "libkestrune.so does not link to libkestrune.so.$major"
   [ "$(readlink "$lib/libkestrune.so.$major")" = "libkestrune.so.$version" ] ||
     fail "libkestrune.so.$major does not link to libkestrune.so.$version"
-  readelf -d "$lib/libkestrune.so.$version" | grep -q "Library soname: \[libkestrune.so.$major\]" ||
+  grep -q "Library soname: \[libkestrune.so.$major\]" <<<"$(readelf -d "$lib/libkestrune.so.$version")" ||
     fail "the SONAME of libkestrune.so.$version is not libkestrune.so.$major"
   cmp -s "$root/include/kestrune/kestrune.h" "$stage/include/kestrune/kestrune.h" || fail "the staged header differs"
   # The configuration: the default document in PREFIX/etc, read through a
@@ -173,7 +173,7 @@ staging() {
   build_consumers "$root/examples" -DCMAKE_PREFIX_PATH="$stage"
   unset PKG_CONFIG_PATH
   # The CMake package's imported target gives the build its run path.
-  ldd "$work/cmake-consumer/checkout" | grep -q "libkestrune.so.$major => $lib/" ||
+  grep -q "libkestrune.so.$major => $lib/" <<<"$(ldd "$work/cmake-consumer/checkout")" ||
     fail "the CMake consumer is not linked with the moved library"
   echo "moved: built against it with pkg-config ($libs) and with the CMake package"
 
@@ -357,8 +357,8 @@ left_over() {
 check_debug_link() {  # stripped debug-file
   local name
   name=$(basename "$2")
-  i686-w64-mingw32-objdump -h "$1" | grep -q ' \.debug_' && fail "$(basename "$1") still holds debug sections"
-  i686-w64-mingw32-objdump -h "$2" | grep -q ' \.debug_info ' || fail "$name holds no debug information"
+  ! grep -q ' \.debug_' <<<"$(i686-w64-mingw32-objdump -h "$1")" || fail "$(basename "$1") still holds debug sections"
+  grep -q ' \.debug_info ' <<<"$(i686-w64-mingw32-objdump -h "$2")" || fail "$name holds no debug information"
   i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
     fail "$(basename "$1") has no debug link"
   python3 - "$work/debuglink" "$2" <<'PY' || fail "the debug link of $(basename "$1") does not name $name with its CRC"
@@ -389,7 +389,8 @@ kit() {
   unzip -Z1 "$debug_zip" | grep -v '/$' | LC_ALL=C sort >"$work/found-debug"
   same_list "the kit's debug zip" "$work/expected" "$work/found-debug"
   unzip -p "$zip" "${top}kestrune.lib" | cmp -s - "$build/kestrune.lib" || fail "the kit's kestrune.lib is not the built one"
-  unzip -p "$zip" "${top}README.md" | grep -q "Windows" || fail "the kit's README is not the Windows one"
+  unzip -p "$zip" "${top}README.md" | cmp -s - "$root/packaging/windows/README.md" ||
+    fail "the kit's README is not the Windows one (packaging/windows/README.md)"
   echo "$(basename "$zip"): $(wc -l <"$work/found") files"
   sed 's/^/  /' "$work/found"
   echo "$(basename "$debug_zip"): $(tr '\n' ' ' <"$work/found-debug")"
@@ -432,7 +433,7 @@ kit() {
   cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
   cmake --build "$work/kit-cmake" >/dev/null
-  i686-w64-mingw32-objdump -p "$work/kit-cmake/checkout.exe" | grep -q 'DLL Name: kestrune.dll' ||
+  grep -q 'DLL Name: kestrune.dll' <<<"$(i686-w64-mingw32-objdump -p "$work/kit-cmake/checkout.exe")" ||
     fail "the kit's CMake package did not link the example with kestrune.dll"
   clang --target=i686-pc-windows-msvc -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
     "$here/visual_cpp_link.c" -o "$work/visual_cpp_link.obj"
