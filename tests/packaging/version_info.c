@@ -6,9 +6,9 @@
 #include <stdlib.h>
 #include <windows.h>
 
-static const char* const kNames[] = {"CompanyName",      "FileDescription", "FileVersion",
-                                     "InternalName",     "LegalCopyright",  "OriginalFilename",
-                                     "ProductName",      "ProductVersion"};
+static const char* const kNames[] = {"CompanyName",  "FileDescription", "FileVersion",
+                                     "InternalName", "LegalCopyright",  "OriginalFilename",
+                                     "ProductName",  "ProductVersion"};
 
 static void PrintFixed(const char* label, DWORD high, DWORD low) {
   printf("%s: %lu.%lu.%lu.%lu\n", label, (unsigned long)HIWORD(high), (unsigned long)LOWORD(high),
