@@ -391,6 +391,11 @@ kit() {
   unzip -p "$zip" "${top}kestrune.lib" | cmp -s - "$build/kestrune.lib" || fail "the kit's kestrune.lib is not the built one"
   unzip -p "$zip" "${top}README.md" | cmp -s - "$root/packaging/windows/README.md" ||
     fail "the kit's README is not the Windows one (packaging/windows/README.md)"
+  unzip -p "$zip" "${top}LICENSE.txt" | cmp -s - "$root/LICENSE" || fail "the kit's LICENSE.txt is not LICENSE"
+  # The licences of what the DLL holds: the same copyright file as the Debian packages'.
+  unzip -p "$zip" "${top}COPYRIGHT.txt" >"$work/COPYRIGHT.txt"
+  cmp -s "$work/COPYRIGHT.txt" "$build/packaging/copyright" && grep -q '^Files: pugixml/' "$work/COPYRIGHT.txt" ||
+    fail "the kit's COPYRIGHT.txt does not name pugixml's licence"
   echo "$(basename "$zip"): $(wc -l <"$work/found") files"
   sed 's/^/  /' "$work/found"
   echo "$(basename "$debug_zip"): $(tr '\n' ' ' <"$work/found-debug")"
