@@ -204,7 +204,7 @@ TEST_F(PrintTest, AFullTextRingIsPrintedWholeAndTheNextReceiptFollows) {
   }
   expected += kFeed;
   ASSERT_EQ(printer::BeginPrint(), HS_OK);
-  EXPECT_TRUE(WaitUntil([&] { return printer_.count("lf") >= size; }, 30000));
+  EXPECT_TRUE(WaitUntil([&] { return printer_.count("lf") >= static_cast<long>(size); }, 30000));
   const std::string printed = Printed();
   EXPECT_TRUE(printed == expected) << printed.size() << " bytes printed of " << expected.size();
 
