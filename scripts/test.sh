@@ -20,6 +20,14 @@ run_suite() {  # label dir
 configure_linux "$out/linux"
 run_suite "Linux" "$out/linux"
 
+# What each build uses must come from what setup.sh installs: the demo's
+# configuration and targets from `setup.sh demo`, the full builds from all of it.
+echo "== Set-up packages"
+configure_linux "$out/demo-config" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
+"$root/tests/packaging/setup_packages_test.sh" demo "$out/demo-config"
+"$root/tests/packaging/setup_packages_test.sh" demo "$out/linux" "${demo_targets[@]}"
+"$root/tests/packaging/setup_packages_test.sh" full "$out/linux"
+
 echo "== Leaks: 1000 load/unload cycles in one process under valgrind"
 (cd "$out/linux" && ctest -L valgrind --output-on-failure --timeout 900)
 
@@ -39,6 +47,7 @@ echo "== Fuzzing"
 wine_prefix
 configure_windows "$out/windows"
 run_suite "Windows under Wine" "$out/windows"
+"$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 
 # Built as a Debian package build does: its flags, all hardening on, no build
 # type of CMake's.
