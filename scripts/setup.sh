@@ -20,6 +20,9 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
+# The Windows import library (llvm-dlltool), and a Visual C++ style link of the
+# kit's C API with clang and lld-link.
+packages+=(llvm lld)
 if [ "${1:-}" = list ]; then
   if [ "${2:-}" = demo ]; then printf '%s\n' "${demo_packages[@]}"; else printf '%s\n' "${packages[@]}"; fi
   exit 0
