@@ -1,3 +1,43 @@
+option(KESTRUNE_TEST_PCH "Compile the GoogleTest header once for all test programs" ON)
+
+# kestrune_link_gtest(name): GoogleTest and its main for one test program, and
+# the GoogleTest header precompiled once per tree: parsing it was a good part
+# of every test file's compile. A program of no test compiles it with no
+# definitions beyond GoogleTest's own (the compiler takes a precompiled header
+# only where each definition it was made with is the same), the test programs
+# take it from there.
+function(kestrune_link_gtest name)
+  if(TARGET GTest::gtest)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE gtest gtest_main)
+  endif()
+  if(NOT KESTRUNE_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET kestrune_gtest_pch)
+    add_executable(kestrune_gtest_pch EXCLUDE_FROM_ALL
+                   ${PROJECT_SOURCE_DIR}/tests/support/precompiled_gtest.cpp)
+    if(TARGET GTest::gtest)
+      target_link_libraries(kestrune_gtest_pch PRIVATE GTest::gtest GTest::gtest_main)
+    else()
+      target_link_libraries(kestrune_gtest_pch PRIVATE gtest gtest_main)
+    endif()
+    target_precompile_headers(kestrune_gtest_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kestrune_gtest_pch)
+  # A header that cannot be used is said, not silently parsed again.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  # GCC 12 does not keep the diagnostic pragmas of a precompiled header: the
+  # warnings that libstdc++ turns off around its string copies
+  # (bits/char_traits.h) come back as false reports. These three are
+  # off in the test programs only; KESTRUNE_TEST_PCH=OFF builds them with all.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>)
+  endif()
+endfunction()
+
 # kestrune_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
 # Builds one GoogleTest program and registers it as one CTest test. In the
 # Windows build the program is a Windows executable and CTest runs it under
@@ -6,11 +46,7 @@ function(kestrune_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} )
-  if(TARGET GTest::gtest)
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  else()
-    target_link_libraries(${name} PRIVATE gtest gtest_main)
-  endif()
+  kestrune_link_gtest(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
   if(T_ENV)
