@@ -31,14 +31,19 @@ wine_prefix() {
   fi
 }
 
+# KESTRUNE_TEST_INSTANCE_PREFIX, when set, goes to the tests of every tree
+# configured here: their shared records and simulators are then their own on a
+# machine where others run the tests too.
+instance_prefix=(${KESTRUNE_TEST_INSTANCE_PREFIX:+"-DKESTRUNE_TEST_INSTANCE_PREFIX=$KESTRUNE_TEST_INSTANCE_PREFIX"})
+
 configure_linux() {  # dir [extra cmake args]
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${instance_prefix[@]}" "$@" >/dev/null
 }
 
 configure_windows() {  # dir [extra cmake args]
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DKESTRUNE_PUGIXML_SRC="$(pugixml_source)" "$@" >/dev/null
+    -DKESTRUNE_PUGIXML_SRC="$(pugixml_source)" "${instance_prefix[@]}" "$@" >/dev/null
 }

@@ -3,10 +3,11 @@
 # sanitizers) in out/fuzz and runs each for a set time, then prints the
 # executions and crashes of each target. Fails when any target crashed, leaked
 # or tripped a sanitizer.
-#   fuzz.sh [-t seconds] [-j processes] [-a] [target...]
+#   fuzz.sh [-t seconds] [-j processes] [-a] [-b] [target...]
 #     -t  seconds per target (default 3600)
 #     -j  fuzzing processes per target, sharing one corpus (default 1)
 #     -a  all targets at the same time instead of one after the other
+#     -b  build the targets only
 # The corpus grows in out/fuzz-corpus/<target>; the seeds in fuzz/corpus stay
 # as committed. Inputs that crashed are kept in out/fuzz-artifacts/<target>.
 set -euo pipefail
@@ -15,11 +16,13 @@ source "$here/env.sh"
 seconds=3600
 processes=1
 together=""
-while getopts "t:j:a" option; do
+build_only=""
+while getopts "t:j:ab" option; do
   case $option in
     t) seconds=$OPTARG ;;
     j) processes=$OPTARG ;;
     a) together=1 ;;
+    b) build_only=1 ;;
     *) exit 2 ;;
   esac
 done
@@ -29,6 +32,7 @@ build=$out/fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build "$build" --target kestrune_fuzz_targets -j "$jobs"
+[ -z "$build_only" ] || exit 0
 
 # Configuration files and logs go to a private temporary tree; on tmpfs the
 # syncs of the configuration writer cost nothing.

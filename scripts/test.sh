@@ -3,58 +3,252 @@
 # and runs every test: Linux natively (plain, then with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then with ThreadSanitizer) and Windows under Wine;
 # each fuzz target runs for 20 s (KESTRUNE_FUZZ_SECONDS) under libFuzzer.
+#
+#   test.sh                   every stage (what CI runs)
+#   test.sh --quick           the Linux build and its tests (--only linux)
+#   test.sh --only a,b        only these stages; --skip a,b: all but these
+#   test.sh --list            the stages, a line each
+#
+# The stages (docs/testing.md):
+#   format     the sources as .clang-format says
+#   linux      the Linux build (out/linux) and its tests
+#   setup      what the builds use comes from what setup.sh installs
+#   leaks      1000 load/unload cycles in one process under valgrind
+#   soak       a simulated checkout day with devices unplugged and replugged
+#   asan       the tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan       the tests with ThreadSanitizer
+#   fuzz       each fuzz target for KESTRUNE_FUZZ_SECONDS (20)
+#   wine       the Windows build and its tests under Wine
+#   packaging  the Debian packages, a staged install and the Windows kit
+#
+# The trees build one after the other in the background at the lowest
+# priority (scripts/build_trees.sh); a stage starts as soon as its tree is
+# built. The tests mostly wait on devices and timers, so they run beside the
+# next build, and beside each other where they share nothing: the four test
+# suites (linux, asan, tsan, wine) run one at a time, and so do the two stages
+# that use the Wine prefix (wine, packaging). Each stage's output goes to
+# out/test-run/STAGE.log and is shown when the stage ends.
+#
+# KESTRUNE_JOBS: build jobs (all processors); KESTRUNE_TEST_JOBS: tests at a
+# time in a suite (twice the processors and 4 more, 8 to 16);
+# KESTRUNE_SOAK_SECONDS (120), KESTRUNE_FUZZ_SECONDS (20).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+all_stages=(format linux setup leaks soak asan tsan fuzz wine packaging)
+usage() {
+  echo "usage: $0 [--quick | --only STAGE,... | --skip STAGE,...] [--list]" >&2
+  echo "stages: ${all_stages[*]}" >&2
+  exit 2
+}
+known_stage() { [[ " ${all_stages[*]} " == *" $1 "* ]]; }
+stage_list() {  # comma list: checked, a word each
+  local stage
+  for stage in ${1//,/ }; do
+    known_stage "$stage" || { echo "no stage $stage" >&2; usage; }
+    echo "$stage"
+  done
+}
+declare -A selected=()
+for stage in "${all_stages[@]}"; do selected[$stage]=1; done
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) set -- --only linux "${@:2}" ;;
+    --only)
+      [ $# -ge 2 ] || usage
+      selected=()
+      for stage in $(stage_list "$2"); do selected[$stage]=1; done
+      shift 2
+      ;;
+    --skip)
+      [ $# -ge 2 ] || usage
+      for stage in $(stage_list "$2"); do unset "selected[$stage]"; done
+      shift 2
+      ;;
+    --list) printf '%s\n' "${all_stages[@]}"; exit 0 ;;
+    *) usage ;;
+  esac
+done
+stages=()
+for stage in "${all_stages[@]}"; do [ -z "${selected[$stage]:-}" ] || stages+=("$stage"); done
+[ "${#stages[@]}" -gt 0 ] || { echo "no stage left to run" >&2; exit 2; }
+
 "$here/setup.sh"
 source "$here/env.sh"
+test_jobs=${KESTRUNE_TEST_JOBS:-$((2 * jobs + 4 < 8 ? 8 : 2 * jobs + 4 > 16 ? 16 : 2 * jobs + 4))}
 
-echo "== Formatting"
-"$here/check_format.sh"
+# What each stage needs built first, and which stages may not run together.
+declare -A stage_tree=([linux]=linux [setup]=linux [leaks]=linux [soak]=linux [asan]=asan
+  [tsan]=tsan [fuzz]=fuzz [wine]=windows [packaging]="windows packaging")
+declare -A stage_group=([linux]=suite [asan]=suite [tsan]=suite [wine]="suite wine"
+  [packaging]=wine)
+declare -A stage_title=([format]="Formatting" [linux]="Linux"
+  [setup]="Set-up packages"
+  [leaks]="Leaks: 1000 load/unload cycles in one process under valgrind"
+  [soak]="Soak: a simulated checkout day with devices unplugged and replugged"
+  [asan]="Linux, address and undefined-behaviour sanitizers" [tsan]="Linux, thread sanitizer"
+  [fuzz]="Fuzzing" [wine]="Windows under Wine" [packaging]="Packaging")
 
-run_suite() {  # label dir
-  echo "== $1"
-  cmake --build "$2" -j "$jobs"
-  (cd "$2" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE valgrind)
+run_suite() {  # dir
+  (cd "$1" && ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
 }
 
-configure_linux "$out/linux"
-run_suite "Linux" "$out/linux"
-
+stage_format() { "$here/check_format.sh"; }
+stage_linux() { run_suite "$out/linux"; }
 # What each build uses must come from what setup.sh installs: the demo's
 # configuration and targets from `setup.sh demo`, the full builds from all of it.
-echo "== Set-up packages"
-configure_linux "$out/demo-config" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
-"$root/tests/packaging/setup_packages_test.sh" demo "$out/demo-config"
-"$root/tests/packaging/setup_packages_test.sh" demo "$out/linux" "${demo_targets[@]}"
-"$root/tests/packaging/setup_packages_test.sh" full "$out/linux"
-
-echo "== Leaks: 1000 load/unload cycles in one process under valgrind"
-(cd "$out/linux" && ctest -L valgrind --output-on-failure --timeout 900)
-
-echo "== Soak: a simulated checkout day with devices unplugged and replugged"
-"$here/soak.sh" --seconds "${KESTRUNE_SOAK_SECONDS:-120}"
-
-configure_linux "$out/linux-asan" -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_suite "Linux, address and undefined-behaviour sanitizers" "$out/linux-asan"
-
-configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 run_suite "Linux, thread sanitizer" "$out/linux-tsan"
-
-echo "== Fuzzing"
-"$here/fuzz.sh" -t "${KESTRUNE_FUZZ_SECONDS:-20}"
-
-wine_prefix
-configure_windows "$out/windows"
-run_suite "Windows under Wine" "$out/windows"
-"$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
-
+stage_setup() {
+  configure_linux "$out/demo-config" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
+  "$root/tests/packaging/setup_packages_test.sh" demo "$out/demo-config"
+  "$root/tests/packaging/setup_packages_test.sh" demo "$out/linux" "${demo_targets[@]}"
+  "$root/tests/packaging/setup_packages_test.sh" full "$out/linux"
+}
+stage_leaks() { (cd "$out/linux" && ctest -L valgrind --output-on-failure --timeout 900); }
+stage_soak() { "$here/soak.sh" --seconds "${KESTRUNE_SOAK_SECONDS:-120}"; }
+stage_asan() {
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_suite "$out/linux-asan"
+}
+stage_tsan() { TSAN_OPTIONS=halt_on_error=1 run_suite "$out/linux-tsan"; }
+stage_fuzz() { "$here/fuzz.sh" -t "${KESTRUNE_FUZZ_SECONDS:-20}"; }
+stage_wine() {
+  run_suite "$out/windows"
+  "$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
+}
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
-echo "== Packaging"
-KESTRUNE_JOBS=$jobs "$root/scripts/build_packages.sh" "$out/packaging" >/dev/null
-"$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
-"$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-"$root/tests/packaging/packaging_test.sh" "$out/windows" kit
-wineserver -k >/dev/null 2>&1 || true
-echo "All tests passed."
+stage_packaging() {
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
+  "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
+}
+
+# The trees, in the order the stages want them.
+trees=()
+for tree in linux asan tsan windows fuzz packaging; do
+  for stage in "${stages[@]}"; do
+    if [[ " ${stage_tree[$stage]:-} " == *" $tree "* ]]; then
+      trees+=("$tree")
+      break
+    fi
+  done
+done
+
+run_dir=$out/test-run
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+builder=""
+declare -A running=() started=() finished=()
+# Every background job has a process group of its own (set -m): an interrupt
+# or a failure ends it whole, simulators and compilers included.
+stop_all() {
+  local pid
+  for pid in $builder "${running[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+if [ "${#trees[@]}" -gt 0 ]; then
+  echo "== Building ${trees[*]} in the background (logs: $run_dir/build-TREE.log)"
+  set -m
+  nice -n 19 "$here/build_trees.sh" --status "$run_dir" "${trees[@]}" &
+  builder=$!
+  set +m
+fi
+
+tree_state() {  # tree: built, failed or building
+  local file=$run_dir/build-$1.status
+  if [ -f "$file" ]; then
+    [ "$(cat "$file")" = 0 ] && echo built || echo failed
+  elif [ -n "$builder" ] && kill -0 "$builder" 2>/dev/null; then
+    echo building
+  else
+    echo failed
+  fi
+}
+declare -A tree_shown=()
+show_tree() {  # tree: once built or failed, what it said
+  [ -z "${tree_shown[$1]:-}" ] || return 0
+  tree_shown[$1]=1
+  local log=$run_dir/build-$1.log
+  if [ "$(tree_state "$1")" = built ]; then
+    echo "== Built $1 ($(grep -c 'warning:' "$log" || true) warnings)"
+    grep -A3 'warning:' "$log" || true
+  else
+    echo "== Building $1 failed; the end of $log:" >&2
+    tail -n 80 "$log" >&2
+  fi
+}
+
+ready() {  # stage: its trees built, no stage of its groups running
+  local tree group other
+  for tree in ${stage_tree[$1]:-}; do [ "$(tree_state "$tree")" = built ] || return 1; done
+  for group in ${stage_group[$1]:-}; do
+    for other in "${!running[@]}"; do
+      [[ " ${stage_group[$other]:-} " != *" $group "* ]] || return 1
+    done
+  done
+}
+start_stage() {  # stage
+  set -m
+  "stage_$1" >"$run_dir/$1.log" 2>&1 </dev/null &
+  running[$1]=$!
+  set +m
+  started[$1]=$SECONDS
+}
+failures=()
+finish_stage() {  # stage
+  local status=0
+  wait "${running[$1]}" || status=$?
+  unset "running[$1]"
+  finished[$1]=$((SECONDS - started[$1]))
+  echo "== ${stage_title[$1]} ($1, ${finished[$1]} s)"
+  cat "$run_dir/$1.log"
+  if [ "$status" -ne 0 ]; then
+    echo "== $1 failed (exit status $status)" >&2
+    failures+=("$1")
+  fi
+}
+
+pending=("${stages[@]}")
+while [ "${#pending[@]}" -gt 0 ] || [ "${#running[@]}" -gt 0 ]; do
+  for tree in "${trees[@]}"; do [ "$(tree_state "$tree")" = building ] || show_tree "$tree"; done
+  for stage in "${!running[@]}"; do
+    kill -0 "${running[$stage]}" 2>/dev/null || finish_stage "$stage"
+  done
+  # After a failure no stage starts; the running ones end.
+  if [ "${#failures[@]}" -gt 0 ]; then
+    pending=()
+    [ -z "$builder" ] || kill -TERM -- "-$builder" 2>/dev/null || true
+  fi
+  left=()
+  for stage in "${pending[@]}"; do
+    blocked=""
+    for tree in ${stage_tree[$stage]:-}; do [ "$(tree_state "$tree")" != failed ] || blocked=1; done
+    if [ -n "$blocked" ]; then
+      failures+=("$stage")
+      echo "== $stage not run: its tree did not build" >&2
+    elif ready "$stage"; then
+      start_stage "$stage"
+    else
+      left+=("$stage")
+    fi
+  done
+  pending=("${left[@]}")
+  [ "${#pending[@]}" -eq 0 ] && [ "${#running[@]}" -eq 0 ] || sleep 1
+done
+[ -z "$builder" ] || wait "$builder" 2>/dev/null || true
+builder=""
+command -v wineserver >/dev/null && wineserver -k >/dev/null 2>&1 || true
+
+echo "== Times (s): $(for stage in "${stages[@]}"; do printf '%s %s  ' "$stage" "${finished[$stage]:--}"; done)"
+echo "== Total: $SECONDS s"
+if [ "${#failures[@]}" -gt 0 ]; then
+  echo "Failed: ${failures[*]}" >&2
+  exit 1
+fi
+if [ "${#stages[@]}" -eq "${#all_stages[@]}" ]; then
+  echo "All tests passed."
+else
+  echo "Passed: ${stages[*]}"
+fi

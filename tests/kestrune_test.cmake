@@ -1,5 +1,26 @@
 option(KESTRUNE_TEST_PCH "Compile the GoogleTest header once for all test programs" ON)
 
+# Under Wine, the first program of a run starts Wine's server and its service
+# processes, which keep that test's output open until they end, a while after
+# the last program: the test seems to last the whole run and holds one of
+# CTest's places all along. So they start before the tests, detached from
+# them (the server kept a minute after its last program), and are stopped
+# after them.
+if(WIN32)
+  add_test(NAME wine_server_start
+    COMMAND sh -c "{ wineserver -p60; ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit; } </dev/null >/dev/null 2>&1 || true")
+  add_test(NAME wine_server_stop COMMAND sh -c "wineserver -k </dev/null >/dev/null 2>&1 || true")
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)
+endif()
+
+# kestrune_test_under_wine(name): in the Windows build, the test runs with that server.
+function(kestrune_test_under_wine name)
+  if(WIN32)
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine_server)
+  endif()
+endfunction()
+
 # kestrune_link_gtest(name): GoogleTest and its main for one test program, and
 # the GoogleTest header precompiled once per tree: parsing it was a good part
 # of every test file's compile. A program of no test compiles it with no
@@ -52,4 +73,5 @@ function(kestrune_add_test name)
   if(T_ENV)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
   endif()
+  kestrune_test_under_wine(${name})
 endfunction()

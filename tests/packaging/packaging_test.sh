@@ -462,11 +462,14 @@ kit() {
   wineserver -w
 }
 
-# The host build of a simulator in a cross build tree.
+# The host build of a simulator in a cross build tree, or in the Linux tree
+# that it takes its simulators from (KESTRUNE_HOST_BUILD).
 host_simulator() {  # program
-  local program
-  program=$(find "$build"/host-tools* -maxdepth 1 -name "$1" -type f -perm -u+x | head -n1)
-  [ -n "$program" ] || fail "no host build of $1 in $build"
+  local program host
+  host=$(sed -n 's/^KESTRUNE_HOST_BUILD:PATH=//p' "$build/CMakeCache.txt")
+  program=$(find "$build"/host-tools* ${host:+"$host/tools"/*} -maxdepth 1 -name "$1" -type f -perm -u+x \
+    2>/dev/null | head -n1 || true)
+  [ -n "$program" ] || fail "no host build of $1 in $build${host:+ or $host}"
   echo "$program"
 }
 

@@ -34,4 +34,5 @@ function(_kestrune_add_simulator_test name)
                    $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABEL};${T_LABELS}"
                                           ENVIRONMENT "KESTRUNE_INSTANCE=${KESTRUNE_TEST_INSTANCE_PREFIX}${name}")
+  kestrune_test_under_wine(${name})
 endfunction()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Configures and builds the trees that scripts/test.sh tests, as it configures
+# them, one after the other:
+#   build_trees.sh [--status DIR] TREE...
+#     linux      out/linux: the library, the tools, the tests, the benchmarks
+#     asan       out/linux-asan: AddressSanitizer and UndefinedBehaviorSanitizer
+#     tsan       out/linux-tsan: ThreadSanitizer
+#     fuzz       out/fuzz: the fuzz targets (scripts/fuzz.sh -b)
+#     windows    out/windows: the 32-bit DLL and its tests, with the Wine prefix;
+#                the tests under Wine use the simulators of out/linux when it is
+#                built (build linux first), else the tree builds its own
+#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh)
+# With --status, each tree's output goes to DIR/build-TREE.log and, when it is
+# done, its exit status to DIR/build-TREE.status (test.sh waits for these);
+# the first tree that fails ends the script.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/env.sh"
+
+status_dir=""
+if [ "${1:-}" = --status ]; then
+  status_dir=$2
+  shift 2
+fi
+[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|packaging..." >&2; exit 2; }
+
+build_tree() {  # tree
+  case $1 in
+    linux)
+      configure_linux "$out/linux"
+      cmake --build "$out/linux" -j "$jobs"
+      ;;
+    asan)
+      configure_linux "$out/linux-asan" -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
+      cmake --build "$out/linux-asan" -j "$jobs"
+      ;;
+    tsan)
+      configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
+      cmake --build "$out/linux-tsan" -j "$jobs"
+      ;;
+    fuzz) "$here/fuzz.sh" -b ;;
+    windows)
+      wine_prefix
+      local host=()
+      [ ! -f "$out/linux/build.ninja" ] || host=(-DKESTRUNE_HOST_BUILD="$out/linux")
+      configure_windows "$out/windows" "${host[@]}"
+      cmake --build "$out/windows" -j "$jobs"
+      ;;
+    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" "$out/packaging" ;;
+    *) echo "build_trees.sh: no tree $1" >&2; return 2 ;;
+  esac
+}
+
+for tree in "$@"; do
+  if [ -z "$status_dir" ]; then
+    echo "== Building $tree"
+    build_tree "$tree"
+    continue
+  fi
+  status=0
+  # In the background so that a failing step ends the tree (errexit holds
+  # there, not on the left of ||).
+  build_tree "$tree" >"$status_dir/build-$tree.log" 2>&1 </dev/null &
+  wait $! || status=$?
+  echo "$status" >"$status_dir/build-$tree.status.new"
+  mv "$status_dir/build-$tree.status.new" "$status_dir/build-$tree.status"
+  [ "$status" -eq 0 ] || exit "$status"
+done
