@@ -21,17 +21,26 @@ function(kestrune_test_under_wine name)
   endif()
 endfunction()
 
-# kestrune_link_gtest(name): GoogleTest and its main for one test program, and
-# the GoogleTest header precompiled once per tree: parsing it was a good part
+# kestrune_link_gtest(name [MAIN library]): GoogleTest and its main (GoogleTest's
+# own unless a library of ours is named) for one test program, and the
+# GoogleTest header precompiled once per tree: parsing it was a good part
 # of every test file's compile. A program of no test compiles it with no
 # definitions beyond GoogleTest's own (the compiler takes a precompiled header
 # only where each definition it was made with is the same), the test programs
 # take it from there.
 function(kestrune_link_gtest name)
-  if(TARGET GTest::gtest)
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  cmake_parse_arguments(G "" "MAIN" "" ${ARGN})
+  if(G_MAIN)
+    target_link_libraries(${name} PRIVATE ${G_MAIN})
+  elseif(TARGET GTest::gtest)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
   else()
-    target_link_libraries(${name} PRIVATE gtest gtest_main)
+    target_link_libraries(${name} PRIVATE gtest_main)
+  endif()
+  if(TARGET GTest::gtest)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE gtest)
   endif()
   if(NOT KESTRUNE_TEST_PCH)
     return()
@@ -59,19 +68,24 @@ function(kestrune_link_gtest name)
   endif()
 endfunction()
 
-# kestrune_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# kestrune_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [REGISTERED])
 # Builds one GoogleTest program and registers it as one CTest test. In the
 # Windows build the program is a Windows executable and CTest runs it under
-# Wine (the cross-compiling emulator).
+# Wine (the cross-compiling emulator). A program that needs what its
+# registration gives it (ENV, or REGISTERED: a folder or a fixture set later)
+# runs itself through CTest when started by hand.
 function(kestrune_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "REGISTERED" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} )
-  kestrune_link_gtest(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
-  if(T_ENV)
+  if(T_ENV OR T_REGISTERED)
+    kestrune_link_gtest(${name} MAIN kestrune_registered_test_main)
+    list(APPEND T_ENV KESTRUNE_TEST_REGISTERED=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+  else()
+    kestrune_link_gtest(${name})
   endif()
   kestrune_test_under_wine(${name})
 endfunction()

@@ -26,6 +26,10 @@ using Entries = std::vector<std::string>;
 
 class BitmapPrint : public BitmapSimTest {
  protected:
+  // The printer on its fastest line: each picture still goes out in paced
+  // blocks (a KC1 with 80 mm paper), with a quarter of the waits of 38400 baud.
+  void Start() { BitmapSimTest::Start({{"POSPrinter/BaudRate", "115200"}}); }
+
   // The intake's entries and the refusals of the conversion and the encoder.
   Entries RefusalEntries() const {
     Entries entries;

@@ -23,7 +23,7 @@ function(_kestrune_add_simulator_test name)
 
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kestrune_test_support)
-  kestrune_link_gtest(${name})
+  kestrune_link_gtest(${name} MAIN kestrune_registered_test_main)
   get_property(simulator GLOBAL PROPERTY ${T_SIMULATOR})
   if(TARGET ${T_HOST_TARGET})
     add_dependencies(${name} ${T_HOST_TARGET})
@@ -33,6 +33,6 @@ function(_kestrune_add_simulator_test name)
                    ${T_LAUNCHER_ARGS} ${T_SIM_ARGS} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
                    $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABEL};${T_LABELS}"
-                                          ENVIRONMENT "KESTRUNE_INSTANCE=${KESTRUNE_TEST_INSTANCE_PREFIX}${name}")
+    ENVIRONMENT "KESTRUNE_INSTANCE=${KESTRUNE_TEST_INSTANCE_PREFIX}${name};KESTRUNE_TEST_REGISTERED=1")
   kestrune_test_under_wine(${name})
 endfunction()
