@@ -35,7 +35,10 @@ long OverlappedTransfer(HANDLE handle, HANDLE event, bool reading, void* buffer,
   }
   DWORD moved = 0;
   if (GetOverlappedResult(handle, &overlapped, &moved, TRUE)) return static_cast<long>(moved);
-  if (GetLastError() == ERROR_OPERATION_ABORTED) return static_cast<long>(moved);  // cut short
+  // Cut short by the cancel, or by the port's comm time-out (a success status
+  // that Windows passes as such and Wine reports as ERROR_TIMEOUT).
+  const DWORD error = GetLastError();
+  if (error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT) return static_cast<long>(moved);
   RecordOsError(call, name);
   return -1;
 }
