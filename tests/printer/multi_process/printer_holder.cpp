@@ -6,6 +6,11 @@
 //                              it with BeginPrint; answers "queued <first result
 //                              that was not HS_OK, else 240>"
 //   unload                     unloads the library; answers "unloaded"
+//   load                       loads it again; answers "loaded" (or "failed ...")
+//   probe PATH                 takes and frees heap blocks and appends a line to
+//                              the file PATH through the C runtime, as the
+//                              library's worker does (a lock of either left
+//                              held would hang it); answers "probed"
 //   linger MS                  goes on without the library's code for MS
 //                              milliseconds, so that a worker left running in
 //                              unloaded code would fault; answers "lingered"
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness/loaded_library.h"
 #include "kestrune/kestrune.h"
@@ -61,6 +67,24 @@ std::string QueueReceipt(std::istringstream& arguments) {
   return "queued " + std::to_string(result);
 }
 
+std::string Probe(std::istringstream& arguments) {
+  std::string path;
+  std::getline(arguments >> std::ws, path);
+  std::vector<void*> blocks;
+  for (std::size_t size = 1; size < 70000; size += size / 3 + 1)
+    blocks.push_back(std::malloc(size));
+  bool allocated = true;
+  for (void* block : blocks) {
+    allocated = allocated && block != nullptr;
+    std::free(block);
+  }
+  if (!allocated) return "failed malloc";
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr) return "failed fopen " + path;
+  const bool written = std::fputs("probed\n", file) >= 0;
+  return std::fclose(file) == 0 && written ? "probed" : "failed fputs";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +107,12 @@ int main(int argc, char** argv) {
     } else if (command == "unload") {
       gLibrary->unload();
       Answer("unloaded");
+    } else if (command == "load") {
+      delete gLibrary;
+      gLibrary = new kestrune::test::LoadedLibrary(argv[1]);
+      Answer(gLibrary->loaded() ? "loaded" : "failed " + gLibrary->error());
+    } else if (command == "probe") {
+      Answer(Probe(arguments));
     } else if (command == "linger") {
       unsigned ms = 0;
       arguments >> ms;

@@ -18,8 +18,16 @@ void Replace(std::string* text, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName) {
+std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName,
+                                 const std::filesystem::path& logDirectory) {
   std::string text = DefaultText();
+  if (setup.printerLog) {
+    Replace(&text,
+            ">Disable</Autolog>\r\n<logFileName Format=\"D:\\POSPrinterlog.txt\">"
+            "D:\\POSPrinterlog.txt<",
+            ">Enable</Autolog>\r\n<logFileName Format=\"D:\\POSPrinterlog.txt\">" +
+                (logDirectory / "printer.txt").string() + "<");
+  }
   Replace(&text, ">KC1</Model>", ">" + setup.model + "</Model>");
   Replace(&text, ">COM6</PortName>", ">none</PortName>");
   Replace(&text, ">USB</PortName>", ">" + portName + "</PortName>");
@@ -36,7 +44,7 @@ PrinterTerminal::PrinterTerminal(const PrinterSetup& setup) {
   std::error_code error;
   if (!std::filesystem::copy_file(original, library_, error)) return;
   std::ofstream file(directory_.Path() / kConfigurationFileName, std::ios::binary);
-  file << PrinterConfiguration(setup, port);
+  file << PrinterConfiguration(setup, port, directory_.Path());
   ready_ = static_cast<bool>(file);
 }
 

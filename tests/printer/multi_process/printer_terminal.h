@@ -12,6 +12,7 @@ namespace kestrune::test {
 struct PrinterSetup {
   std::string model = "KE1";  // a model without pacing: bytes go out as fast as the line takes them
   std::string baudRate = "115200";
+  bool printerLog = false;  // the printer log on, in the terminal's directory
 };
 
 class PrinterTerminal {
@@ -22,6 +23,8 @@ class PrinterTerminal {
   // unknown, or the copy failed.
   bool ready() const { return ready_; }
   std::string libraryPath() const { return library_.string(); }
+  // Where the library, its configuration and its printer log lie.
+  const std::filesystem::path& directory() const { return directory_.Path(); }
 
  private:
   TempDir directory_;
@@ -30,7 +33,9 @@ class PrinterTerminal {
 };
 
 // The configuration document: scale on "none", printer on the simulator's
-// COMn with Auto0D0A on, so that each line ends in its own line feed.
-std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName);
+// COMn with Auto0D0A on, so that each line ends in its own line feed; the
+// printer log, when on, in `logDirectory` ("printer" and the month, ".txt").
+std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName,
+                                 const std::filesystem::path& logDirectory = {});
 
 }  // namespace kestrune::test
