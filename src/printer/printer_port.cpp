@@ -71,7 +71,7 @@ int CCommunications::PurgePort() {
 }
 
 // Up to five attempts. A write cut short by its time-out is continued, not
-// repeated, so the printer never prints part of a line twice. On a worker
+// repeated, so the printer never prints a line's bytes twice. On a worker
 // asked to stop, the rest is dropped.
 int CCommunications::PlainWrite(platform::Device* device, const void* data, std::size_t length) {
   if (device == nullptr) return 0;

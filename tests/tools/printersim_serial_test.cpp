@@ -88,7 +88,7 @@ TEST_F(PrintersimSerialTest, AnImageInSeveralWrites) {
 }
 
 // A held printer takes a pseudo-terminal's worth of bytes and then no more: a
-// write runs out its time-out with part of its bytes out; released, the
+// write runs out its time-out with some of its bytes out; released, the
 // printer gets every byte that went out, in order.
 TEST_F(PrintersimSerialTest, AHeldPrinterCutsAWriteShortAtItsTimeout) {
   SerialTimeouts timeouts{80, 50, 100, 0, 300};

@@ -100,9 +100,9 @@ std::string PrinterLogText(const std::filesystem::path& directory) {
   return text;
 }
 
-long Occurrences(const std::string& text, const std::string& part) {
+long Occurrences(const std::string& text, const std::string& piece) {
   long count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
   return count;
 }
 
