@@ -2,9 +2,12 @@
 // 24-bit picture, "jpgbmp24.bmp", the conversion with "monochrome.bmp", the
 // raster blocks in the ring) beside libjpeg-turbo's own decode of the same
 // file, for the picture sizes a receipt printer takes. The pictures are made
-// here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.2 x
-// the decode (the "ratio" of BM_JpegIntakePath).
+// here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.15 x
+// the decode's processor time (user and system, every thread of the process:
+// the "cpu_ratio" of BM_JpegIntakePath) and at most 1.2 x its time
+// ("time_ratio"), on an idle machine and beside a load (bench/jpeg_ratios.sh).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -112,10 +115,41 @@ void BM_LibraryDecode(benchmark::State& state) {
   }
 }
 
+// The time and the processor time of the whole process (every thread, user
+// and system) at one moment.
+struct Moment {
+  std::chrono::steady_clock::time_point wall;
+  double cpu;  // seconds
+
+  static Moment Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::steady_clock::now(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9};
+  }
+};
+
+struct Spent {
+  double wall;
+  double cpu;
+};
+
+Spent Since(const Moment& start) {
+  const Moment now = Moment::Now();
+  return {std::chrono::duration<double>(now.wall - start.wall).count(), now.cpu - start.cpu};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
 // task; the log is off), each run paired with a TurboJPEG decode of the same
-// file: "ratio" is the median of the pairs' path ÷ decode, which a machine
-// whose speed drifts moves less than a ratio of two separate figures.
+// file: "time_ratio" and "cpu_ratio" are the medians of the pairs' path ÷
+// decode, which a machine whose speed drifts moves less than a ratio of two
+// separate figures. "cpu_ms" and "decode_cpu_ms" are the medians of the
+// path's and the decode's processor time.
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
@@ -126,27 +160,32 @@ void BM_JpegIntakePath(benchmark::State& state) {
   tjhandle tj = tjInitDecompress();
   std::filesystem::current_path(Folder());
   bitmap::ResetBitmapRing();
-  std::vector<double> ratios;
+  std::vector<double> timeRatios, cpuRatios, cpuMs, decodeCpuMs;
   for (auto _ : state) {
     state.PauseTiming();
-    const auto decodeStart = std::chrono::steady_clock::now();
+    const Moment decodeStart = Moment::Now();
     tjDecompress2(tj, jpeg.data(), jpeg.size(), rows.data(), size.width, pitch, size.height,
                   TJPF_BGR, TJFLAG_BOTTOMUP);
-    const std::chrono::duration<double> decode = std::chrono::steady_clock::now() - decodeStart;
+    const Spent decode = Since(decodeStart);
     state.ResumeTiming();
-    const auto pathStart = std::chrono::steady_clock::now();
+    const Moment pathStart = Moment::Now();
     platform::LockGuard hold(printer::CSBitmap);
     if (!bitmap::StoreJpegBlocks(path.c_str())) state.SkipWithError("not stored");
     hold.release();
-    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - pathStart;
-    ratios.push_back(taken / decode);
+    const Spent taken = Since(pathStart);
+    timeRatios.push_back(taken.wall / decode.wall);
+    if (decode.cpu > 0) cpuRatios.push_back(taken.cpu / decode.cpu);
+    cpuMs.push_back(taken.cpu * 1e3);
+    decodeCpuMs.push_back(decode.cpu * 1e3);
     state.PauseTiming();
     bitmap::FreeBitmapRing();
     state.ResumeTiming();
   }
   tjDestroy(tj);
-  std::sort(ratios.begin(), ratios.end());
-  if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["time_ratio"] = Median(timeRatios);
+  state.counters["cpu_ratio"] = Median(cpuRatios);
+  state.counters["cpu_ms"] = Median(cpuMs);
+  state.counters["decode_cpu_ms"] = Median(decodeCpuMs);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
