@@ -101,20 +101,6 @@ void BM_LibjpegTurboDecode(benchmark::State& state) {
   tjDestroy(tj);
 }
 
-// The library's decoder alone, from the file into rows that are reused.
-void BM_LibraryDecode(benchmark::State& state) {
-  const Size size = kSizes[state.range(0)];
-  const std::string path = JpegFile(size);
-  bitmap::AlignedBuffer rows;
-  rows.Reserve(platform::Bgr24RowBytes(size.width) * size.height);
-  for (auto _ : state) {
-    const platform::JpegDecode decoded =
-        platform::DecodeJpegFile(path.c_str(), [&](uint32_t, uint32_t) { return rows.data(); });
-    if (decoded != platform::JpegDecode::Decoded) state.SkipWithError("not decoded");
-    benchmark::DoNotOptimize(rows.data());
-  }
-}
-
 // The time and the processor time of the whole process (every thread, user
 // and system) at one moment.
 struct Moment {
@@ -144,22 +130,19 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off), each run paired with a TurboJPEG decode of the same
-// file: "time_ratio" and "cpu_ratio" are the medians of the pairs' path ÷
-// decode, which a machine whose speed drifts moves less than a ratio of two
-// separate figures. "cpu_ms" and "decode_cpu_ms" are the medians of the
-// path's and the decode's processor time.
-void BM_JpegIntakePath(benchmark::State& state) {
-  const Size size = kSizes[state.range(0)];
-  const std::string path = JpegFile(size);
-  const std::vector<unsigned char> jpeg = FileBytes(path);
+// Runs `measured` once an iteration (timed), each run paired with an untimed
+// TurboJPEG decode of the same file: "time_ratio" and "cpu_ratio" are the
+// medians of the pairs' measured ÷ decode, which a machine whose speed drifts
+// moves less than a ratio of two separate figures; "cpu_ms" and
+// "decode_cpu_ms" the medians of the processor times. `after` runs untimed.
+template <typename Measured, typename After>
+void PairedWithTurboJpeg(benchmark::State& state, const Size& size, Measured measured,
+                         After after) {
+  const std::vector<unsigned char> jpeg = FileBytes(JpegFile(size));
   const int pitch = static_cast<int>(platform::Bgr24RowBytes(size.width));
   bitmap::AlignedBuffer rows;
   rows.Reserve(static_cast<size_t>(pitch) * size.height);
   tjhandle tj = tjInitDecompress();
-  std::filesystem::current_path(Folder());
-  bitmap::ResetBitmapRing();
   std::vector<double> timeRatios, cpuRatios, cpuMs, decodeCpuMs;
   for (auto _ : state) {
     state.PauseTiming();
@@ -168,17 +151,15 @@ void BM_JpegIntakePath(benchmark::State& state) {
                   TJPF_BGR, TJFLAG_BOTTOMUP);
     const Spent decode = Since(decodeStart);
     state.ResumeTiming();
-    const Moment pathStart = Moment::Now();
-    platform::LockGuard hold(printer::CSBitmap);
-    if (!bitmap::StoreJpegBlocks(path.c_str())) state.SkipWithError("not stored");
-    hold.release();
-    const Spent taken = Since(pathStart);
+    const Moment start = Moment::Now();
+    if (!measured()) state.SkipWithError("failed");
+    const Spent taken = Since(start);
     timeRatios.push_back(taken.wall / decode.wall);
     if (decode.cpu > 0) cpuRatios.push_back(taken.cpu / decode.cpu);
     cpuMs.push_back(taken.cpu * 1e3);
     decodeCpuMs.push_back(decode.cpu * 1e3);
     state.PauseTiming();
-    bitmap::FreeBitmapRing();
+    after();
     state.ResumeTiming();
   }
   tjDestroy(tj);
@@ -186,6 +167,39 @@ void BM_JpegIntakePath(benchmark::State& state) {
   state.counters["cpu_ratio"] = Median(cpuRatios);
   state.counters["cpu_ms"] = Median(cpuMs);
   state.counters["decode_cpu_ms"] = Median(decodeCpuMs);
+}
+
+// The library's decoder alone, kept between pictures as the print path keeps
+// it, from the file into rows that are reused.
+void BM_LibraryDecode(benchmark::State& state) {
+  const Size size = kSizes[state.range(0)];
+  const std::string path = JpegFile(size);
+  bitmap::AlignedBuffer rows;
+  rows.Reserve(platform::Bgr24RowBytes(size.width) * size.height);
+  platform::JpegDecoder decoder;
+  PairedWithTurboJpeg(
+      state, size,
+      [&] {
+        return decoder.Decode(path.c_str(), [&](uint32_t, uint32_t) { return rows.data(); }) ==
+               platform::JpegDecode::Decoded;
+      },
+      [] {});
+}
+
+// The caller's side of PrintBitmapFile's JPEG branch (without posting the
+// task; the log is off); the worker's freeing of the blocks is untimed.
+void BM_JpegIntakePath(benchmark::State& state) {
+  const Size size = kSizes[state.range(0)];
+  const std::string path = JpegFile(size);
+  std::filesystem::current_path(Folder());
+  bitmap::ResetBitmapRing();
+  PairedWithTurboJpeg(
+      state, size,
+      [&] {
+        platform::LockGuard hold(printer::CSBitmap);
+        return bitmap::StoreJpegBlocks(path.c_str());
+      },
+      [] { bitmap::FreeBitmapRing(); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
