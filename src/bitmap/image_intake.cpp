@@ -124,9 +124,6 @@ uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
 // Each strip of the decoded picture goes into "jpgbmp24.bmp" and the one-bit
 // rows as soon as it is final, while it is still in the cache: the same bytes
 // as writing the whole picture with WriteBmp24 and converting it afterwards.
-// The decoder may tell strips from two threads at once (each part of a
-// picture decoded in two), so the file's writes take turns; the rows of two
-// strips never overlap.
 class JpegStrips {
  public:
   explicit JpegStrips(Picture24& picture) : picture_(picture) {}
@@ -146,15 +143,12 @@ class JpegStrips {
   }
   void Take(uint32_t first, uint32_t count) {
     const std::size_t offset = std::size_t{picture_.Stride()} * first;
-    {
-      platform::LockGuard turn(fileTurn_);
-      file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
-                  std::size_t{picture_.Stride()} * count);
-    }
+    file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
+                std::size_t{picture_.Stride()} * count);
     conversion_.Pack(picture_, first, count);
   }
   void CloseFile() { file_.Close(); }
-  // A picture that failed part way leaves no half-written file.
+  // A picture that failed midway leaves no half-written file.
   void Discard() {
     CloseFile();
     if (started_) std::remove(kJpegBmpFile);
@@ -164,7 +158,6 @@ class JpegStrips {
  private:
   Picture24& picture_;
   PlacedFile file_;
-  platform::RecursiveLock fileTurn_;
   StripConversion conversion_;
   bool started_ = false;
 };
