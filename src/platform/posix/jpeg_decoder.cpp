@@ -10,7 +10,6 @@
 // would) and decodes the rest. Each part's strips are told on its own thread.
 // The second thread is kept with the decoder: starting one for each picture
 // costs more than the part saves.
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include <jpeglib.h>
 
 #include "platform/image_decoder.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/thread.h"
 #include "platform/trace.h"
 
@@ -352,18 +352,16 @@ JpegDecoder::~JpegDecoder() = default;
 JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
                                const PictureStrip& strip) {
   if (!state_) return JpegDecode::Undecodable;
-  Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    RecordOsError("open", path);
-    return JpegDecode::Undecodable;
-  }
+  // A regular file only, opened without waiting: a FIFO would hold the
+  // caller, and CSBitmap with it, until a writer came.
+  Descriptor fd(OpenFileDescriptor(path, "rb"));
+  if (fd.get() < 0) return JpegDecode::Undecodable;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) {
     RecordOsError("fstat", path);
     return JpegDecode::Undecodable;
   }
-  if (info.st_size > kWholeFileBytes || !S_ISREG(info.st_mode))
-    return DecodeStreamed(fd, path, rows, strip);
+  if (info.st_size > kWholeFileBytes) return DecodeStreamed(fd, path, rows, strip);
   if (!state_->bytes.ReadAll(fd.get(), static_cast<std::size_t>(info.st_size))) {
     RecordOsError("read", path);
     return JpegDecode::Undecodable;
