@@ -196,7 +196,7 @@ TEST_F(BitmapWorkingFiles, NothingButAFileOfOursIsWrittenAtAWorkingName) {
       else if (!keptBytes.empty())
         std::ofstream(kept, std::ios::binary) << keptBytes;
       if (!keptBytes.empty()) {
-        ASSERT_EQ(ReadWholeFile(kept), keptBytes);
+        ASSERT_TRUE(ReadWholeFile(kept) == keptBytes) << kept;
       }
 
       Entries entries;
@@ -204,7 +204,7 @@ TEST_F(BitmapWorkingFiles, NothingButAFileOfOursIsWrittenAtAWorkingName) {
       if (std::string(name) == "jpgbmp24.bmp") {
         EXPECT_EQ(result, HS_OK);
         if (result == HS_OK) {
-          EXPECT_EQ(Printed(), reference);
+          EXPECT_TRUE(Printed() == reference) << "printed otherwise than in a clean folder";
         }
       } else {
         EXPECT_EQ(result, HS_FAIL);
@@ -221,7 +221,7 @@ TEST_F(BitmapWorkingFiles, NothingButAFileOfOursIsWrittenAtAWorkingName) {
         EXPECT_EQ(test::KindAt(entry), c.planted);
       }
       if (!keptBytes.empty()) {
-        EXPECT_EQ(ReadWholeFile(kept), keptBytes) << "written over";
+        EXPECT_TRUE(ReadWholeFile(kept) == keptBytes) << kept << " written over";
       }
       if (c.planted == FileKind::Regular) {
         EXPECT_FALSE(test::OwnedByUs(entry));
@@ -232,7 +232,7 @@ TEST_F(BitmapWorkingFiles, NothingButAFileOfOursIsWrittenAtAWorkingName) {
 
 // A FIFO (held open by a writer that sends nothing, so that a read would wait)
 // or a folder named as a picture: refused at once with the entries of a file
-// that cannot be opened or decoded.
+// that cannot be opened or decoded, and the reason in the trace.
 TEST_F(BitmapWorkingFiles, APictureThatIsNotARegularFileIsRefusedAtOnce) {
   const Entries jpegFailed = {"PrintBitmapFile>>>Start to send jpg image into the bitmap task.",
                               "PrintBitmapFile>>>The jpg format image load failed!"};
@@ -247,9 +247,12 @@ TEST_F(BitmapWorkingFiles, APictureThatIsNotARegularFileIsRefusedAtOnce) {
       {"folder.jpg", jpegFailed},
       {"folder.bmp", bmpFailed},
   };
+  const fs::path trace = planted_ / "clean" / "trace.txt";
+  test::SetEnvironmentValue("KESTRUNE_DEBUG", trace.string());
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = planted_ / "pictures" / c.name;
+    fs::remove(trace);
     std::unique_ptr<test::FifoWriter> writer;
     if (test::KindAt(path) == FileKind::Fifo) {
       writer = std::make_unique<test::FifoWriter>(path);
@@ -273,7 +276,11 @@ TEST_F(BitmapWorkingFiles, APictureThatIsNotARegularFileIsRefusedAtOnce) {
     EXPECT_EQ(intake.front(), "PrintBitmapFile>>>BmpFileName:" + path.string());
     intake.erase(intake.begin());
     EXPECT_EQ(intake, c.entries);
+    EXPECT_NE(ReadWholeFile(trace).find(path.string() + " refused: not a regular file"),
+              std::string::npos)
+        << ReadWholeFile(trace);
   }
+  test::SetEnvironmentValue("KESTRUNE_DEBUG", "");
 }
 
 }  // namespace

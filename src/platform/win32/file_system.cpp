@@ -162,8 +162,16 @@ std::FILE* OpenFile(const std::string& path, const char* mode, FileRole role) {
     HANDLE handle = OpenWorkingHandle(path, mode);
     return handle == INVALID_HANDLE_VALUE ? nullptr : StdioFile(handle, mode);
   }
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Refuse(path, "not a regular file");
+    return nullptr;
+  }
   std::FILE* file = std::fopen(path.c_str(), mode);
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    RecordOsError("fopen", path.c_str());  // GetLastError() of its CreateFile
+    return nullptr;
+  }
   if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) == FILE_TYPE_DISK)
     return file;
   std::fclose(file);
