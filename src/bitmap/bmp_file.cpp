@@ -11,7 +11,7 @@ InputFile::~InputFile() {
 // Only a regular file, opened without waiting: a FIFO would hold the caller
 // (and CSBitmap) until its writer came.
 bool InputFile::Open(const char* path) {
-  file_ = platform::OpenFile(path, "rb");
+  file_ = platform::OpenFile(path, "rb", platform::FileRole::Picture);
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;

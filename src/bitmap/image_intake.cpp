@@ -182,7 +182,8 @@ int PrintBmp(const char* path) {
   uint8_t headers[kHeadersSize];
   {
     // Only a regular file, opened without waiting (a FIFO would wait for a writer).
-    std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(
+        platform::OpenFile(path, "rb", platform::FileRole::Picture));
     if (!file) {
       PrinterLog("PrintBitmapFile>>Can not open bitmap image file\r\n");
       return HS_FAIL;

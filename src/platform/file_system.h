@@ -26,6 +26,9 @@ enum class FileRole {
   // place, never made) and "wb" (a file of ours there is replaced by a new
   // one, not truncated, on POSIX; truncated on Windows).
   Working,
+  // A file the caller names to be read (a picture): read where its name
+  // leads, whoever owns it, as long as it is a regular file. Mode "rb".
+  Picture,
 };
 
 // Opens the file as std::fopen does ("rb", "r+b", "wb", "ab"). Only a regular

@@ -55,7 +55,7 @@ int OpenFlags(const char* mode) {
 
 // Logs and working files hold receipts: not for every user to read.
 mode_t CreationMode(FileRole role) {
-  return role == FileRole::Named ? 0666 : 0640;
+  return role == FileRole::Log || role == FileRole::Working ? 0640 : 0666;
 }
 
 int Refuse(const std::string& path, int fd, const char* reason) {
@@ -128,9 +128,10 @@ int OpenWorking(const std::string& path, const char* mode) {
 }
 
 int OpenNamed(const std::string& path, const char* mode, FileRole role) {
-  if (PlantedLinkOnTheWay(path)) return Refuse(path, -1, "planted link on the way");
+  const bool guarded = role != FileRole::Picture;
+  if (guarded && PlantedLinkOnTheWay(path)) return Refuse(path, -1, "planted link on the way");
   struct stat directory {};
-  const bool shared = SharedDirectory(ParentOf(path), &directory);
+  const bool shared = guarded && SharedDirectory(ParentOf(path), &directory);
   struct stat file {};
   const int fd = OpenRegular(path, OpenFlags(mode) | (shared ? O_NOFOLLOW : 0), role, &file);
   if (fd < 0) return -1;

@@ -354,7 +354,7 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   if (!state_) return JpegDecode::Undecodable;
   // A regular file only, opened without waiting: a FIFO would hold the
   // caller, and CSBitmap with it, until a writer came.
-  Descriptor fd(OpenFileDescriptor(path, "rb"));
+  Descriptor fd(OpenFileDescriptor(path, "rb", FileRole::Picture));
   if (fd.get() < 0) return JpegDecode::Undecodable;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) {

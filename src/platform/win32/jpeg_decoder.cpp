@@ -152,7 +152,7 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   // GDI+ is given a regular file only (a pipe would hold the caller, and
   // CSBitmap with it, until its writer came), held open meanwhile without
   // delete sharing so that nothing else takes its name.
-  std::unique_ptr<std::FILE, FileCloser> held(OpenFile(path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> held(OpenFile(path, "rb", FileRole::Picture));
   if (!held) return JpegDecode::Undecodable;
   Bitmap bitmap(*api, wide);
   if (bitmap.get() == nullptr) return JpegDecode::Undecodable;
