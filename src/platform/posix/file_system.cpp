@@ -165,6 +165,13 @@ void RemoveWorkingFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) RecordOsError("unlink", path.c_str());
 }
 
+bool IsFollowedLink(const std::string& path) {
+  struct stat link {};
+  struct stat directory {};
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         !SharedDirectory(ParentOf(path), &directory);
+}
+
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
     RecordOsError("fflush", nullptr);

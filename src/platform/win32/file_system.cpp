@@ -190,6 +190,12 @@ void RemoveWorkingFile(const std::string& path) {
     RecordOsError("SetFileInformationByHandle", path.c_str());
 }
 
+// Windows opens through every symbolic link (a reparse point on the file).
+bool IsFollowedLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
     RecordOsErrorCode("fflush", nullptr, errno);
