@@ -150,7 +150,7 @@ class JpegStrips {
     conversion_.Pack(picture_, first, count);
   }
   void CloseFile() { file_.Close(); }
-  // A picture that failed part way leaves no half-written file; whatever
+  // A picture that failed midway leaves no half-written file; whatever
   // held the name instead of a file of ours stays.
   void Discard() {
     CloseFile();
