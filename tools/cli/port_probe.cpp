@@ -35,19 +35,20 @@ std::string OsErrorLine() {
 
 // Tries `open` until it succeeds or fails for another reason than a busy port.
 template <typename Open>
-platform::DeviceOwner OpenRetrying(PortCheck* check, Open open) {
+platform::DeviceOwner OpenRetrying(PortCheck* check, Open open, int retries = kBusyRetries) {
   for (int attempt = 0;; ++attempt) {
     platform::ClearOsError();
     platform::DeviceOwner device = open();
     if (device) return device;
     check->busy = BusyError(platform::LastOsError().code);
     check->problem = OsErrorLine();
-    if (!check->busy || attempt == kBusyRetries) return nullptr;
+    if (!check->busy || attempt >= retries) return nullptr;
     SleepMs(kBusyPauseMs);
   }
 }
 
-platform::DeviceOwner OpenPrinterSerial(const Configuration& configuration, PortCheck* check) {
+platform::DeviceOwner OpenPrinterSerial(const Configuration& configuration, PortCheck* check,
+                                        int retries) {
   int number = serial::ComPortNumber(check->port);
   check->device = SerialDeviceName(static_cast<unsigned>(number));
   uint8_t flow = configuration.value(Setting::PrinterFlowControl) == "CTS/RTS" ? 1 : 0;
@@ -58,8 +59,8 @@ platform::DeviceOwner OpenPrinterSerial(const Configuration& configuration, Port
       printer::PrinterDataBits(configuration.value(Setting::PrinterDataBit).c_str()),
       printer::PrinterStopBits(configuration.value(Setting::PrinterStopBit).c_str()),
       flow};
-  return OpenRetrying(check,
-                      [&] { return serial::OpenSerialLine(request, serial::kPrinterTimeouts); });
+  return OpenRetrying(
+      check, [&] { return serial::OpenSerialLine(request, serial::kPrinterTimeouts); }, retries);
 }
 
 std::string UsbList(const std::vector<platform::UsbPrinterDevice>& devices) {
@@ -71,7 +72,7 @@ std::string UsbList(const std::vector<platform::UsbPrinterDevice>& devices) {
 }
 
 // The first accepted printer among the first 20 that opens, as the library picks it.
-platform::DeviceOwner OpenPrinterUsb(PortCheck* check) {
+platform::DeviceOwner OpenPrinterUsb(PortCheck* check, int retries) {
   std::vector<platform::UsbPrinterDevice> devices;
   if (!platform::ListUsbPrinters(&devices)) {
     check->problem = "the system gives no list of USB printers: " + OsErrorLine();
@@ -81,7 +82,8 @@ platform::DeviceOwner OpenPrinterUsb(PortCheck* check) {
   int chosen = printer::SelectUsbPrinter(devices, [&](const std::string& path) {
     check->device = path;
     device = OpenRetrying(
-        check, [&] { return platform::DeviceOwner(platform::OpenPathDevice(path.c_str())); });
+        check, [&] { return platform::DeviceOwner(platform::OpenPathDevice(path.c_str())); },
+        retries);
     return device != nullptr;
   });
   if (chosen >= 0) {
@@ -143,14 +145,15 @@ bool StatusCheckOn(const Configuration& configuration) {
          (model == "KA1" || model == "KA2" || model == "KC1" || model == "KC2");
 }
 
-PortCheck CheckPrinterPort(const Configuration& configuration) {
+PortCheck CheckPrinterPort(const Configuration& configuration, bool waitWhileBusy) {
+  const int retries = waitWhileBusy ? kBusyRetries : 0;
   PortCheck check;
   check.port = configuration.value(Setting::PrinterPortName);
   platform::DeviceOwner device;
   if (check.port == "USB")
-    device = OpenPrinterUsb(&check);
+    device = OpenPrinterUsb(&check, retries);
   else if (serial::ComPortNumber(check.port) > 0)
-    device = OpenPrinterSerial(configuration, &check);
+    device = OpenPrinterSerial(configuration, &check, retries);
   else
     check.problem =
         "POSPrinter/PortName \"" + check.port + "\" names no port (USB, or COM1 to COM255)";

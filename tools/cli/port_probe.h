@@ -35,7 +35,9 @@ struct PortCheck {
 // models KA1, KA2, KC1 and KC2 when POSPrinter/PrinterStatus is not "Enable".
 bool StatusCheckOn(const Configuration& configuration);
 
-PortCheck CheckPrinterPort(const Configuration& configuration);
+// waitWhileBusy: a port held by another program is tried again for a second
+// (its printer thread holds it for one cycle); else one attempt.
+PortCheck CheckPrinterPort(const Configuration& configuration, bool waitWhileBusy = true);
 PortCheck CheckScalePort(const Configuration& configuration);
 
 // What the check found, for people: "the printer port COM5 (/dev/ttyS4) cannot

@@ -40,21 +40,27 @@ const char* DoneEntry(const std::string& log, const LogEntries& entries) {
   return nullptr;
 }
 
+// What the port shows now, in one attempt: a port in use may be the printer
+// thread's, sending the work.
+std::string PortNow(const PortCheck& after) {
+  if (after.busy)
+    return "the printer port " + after.where() + " is in use, perhaps by the printer thread";
+  if (PrinterExit(after) != kExitOk) return PrinterProblem(after);
+  return "the port " + after.where() + " opens" +
+         (after.answer == Answer::Ready ? " and the printer answers ready" : "");
+}
+
 // Nothing tells when the log is off: stay, and with --wait look at the port
 // again; a port that fails now does not tell whether the work went out before.
 int WithoutLog(const Delivery& delivery, const Configuration& configuration,
                const PrinterLogWatch& watch) {
   SleepMs(delivery.stayMs);
   if (!delivery.wait) return kExitOk;
-  PortCheck after = CheckPrinterPort(configuration);
-  int exit = PrinterExit(after);
-  std::string seen =
-      exit != kExitOk ? "now " + PrinterProblem(after)
-                      : "after " + std::to_string(delivery.stayMs) + " ms the port " +
-                            after.where() + " still opens" +
-                            (after.answer == Answer::Ready ? " and the printer answers ready" : "");
-  std::string text =
-      "not confirmed: " + watch.why() + ", so the tool cannot see whether it was sent; " + seen;
+  PortCheck after = CheckPrinterPort(configuration, false);
+  int exit = after.busy ? kExitOk : PrinterExit(after);
+  std::string text = "not confirmed: " + watch.why() +
+                     ", so the tool cannot see whether it was sent; after " +
+                     std::to_string(delivery.stayMs) + " ms " + PortNow(after);
   if (exit != kExitOk)
     Fail(delivery.command, text);
   else
@@ -64,12 +70,12 @@ int WithoutLog(const Delivery& delivery, const Configuration& configuration,
 
 int NotSeen(const Delivery& delivery, const Configuration& configuration, const std::string& log,
             int waitedMs) {
-  PortCheck after = CheckPrinterPort(configuration);
-  int exit = PrinterExit(after);
+  PortCheck after = CheckPrinterPort(configuration, false);
+  int exit = after.busy ? kExitNotSent : PrinterExit(after);
   std::string cause = LastCause(log);
-  std::string reason = exit != kExitOk  ? PrinterProblem(after)
-                       : !cause.empty() ? "the printer log says \"" + cause + "\""
-                                        : "the printer log shows no end entry for it";
+  std::string reason = after.busy || exit != kExitOk ? PortNow(after)
+                       : !cause.empty()              ? "the printer log says \"" + cause + "\""
+                                                     : "the printer log shows no end entry for it";
   if (exit == kExitOk) exit = cause.empty() ? kExitNotSent : kExitNotReady;
   Fail(delivery.command, "not sent within " + std::to_string(waitedMs) + " ms: " + reason +
                              (delivery.wait ? "" : " (--wait waits longer)") +
