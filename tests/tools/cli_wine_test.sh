@@ -31,13 +31,19 @@ mkdir -p "$work/win"
 cp "$exe" "$dll" "$sim_dir/DalvexKestrune.xml" "$work/win/"
 cd "$work/win" || exit 1
 
+# run_exe ARGS...: $out and $rc. Into a file, not a pipe: a wineserver that a
+# run starts would hold the pipe, and the run would last until it ends.
+run_exe() {
+  "$wine" ./kestrune.exe "$@" >"$work/out.txt" 2>&1 5>&- 6>&-
+  rc=$?
+  out=$(tr -d '\r' <"$work/out.txt")
+}
+
 # check EXIT PATTERN ARGS...
 check() {
   local exit=$1 pattern=$2 out rc
   shift 2
-  out=$("$wine" ./kestrune.exe "$@" 2>&1 5>&- 6>&- </dev/null)
-  rc=$?
-  out=${out//$'\r'/}
+  run_exe "$@" </dev/null
   [ "$rc" = "$exit" ] || fail "kestrune.exe $*: exit $rc, expected $exit: $out"
   expect_match "kestrune.exe $*" "$out" "$pattern"
 }
@@ -53,8 +59,8 @@ check 0 "scale: ready on COM$scale_port \($scale_device\).*printer: ready on COM
 sim_receipt >/dev/null
 check 0 'queued 1 line at size 2.*sent: the printer log shows "BeginPrint-Thread>>> -------Printing End -----"$' \
   print-text --wait --size 2 "KESTRUNE MARKET"
-out=$("$wine" ./kestrune.exe print-text <"$here/cli_receipt.txt" 2>&1 5>&- 6>&-) ||
-  fail "print-text from standard input: $out"
+run_exe print-text <"$here/cli_receipt.txt"
+[ "$rc" = 0 ] || fail "print-text from standard input: $out"
 check 0 '^queued a cut' cut
 expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "$here/cli_receipt.expected")\$"
 # The same bytes as the Linux library's: the same picture (cli_test.sh).
