@@ -25,6 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 run_cli() {
   out=$(LD_LIBRARY_PATH=$work/lib "$cli" "$@" 2>&1 </dev/null)
   rc=$?
+  ! grep -q 'Sanitizer\|runtime error' <<<"$out" || fail "kestrune $*: $out"
 }
 
 # check EXIT PATTERN ARGS...: the tool's exit code and output.

@@ -40,12 +40,16 @@ const char* DoneEntry(const std::string& log, const LogEntries& entries) {
   return nullptr;
 }
 
-// What the port shows now, in one attempt: a port in use may be the printer
-// thread's, sending the work.
+// What the port shows now, in one attempt. The printer thread may be using
+// it: a port in use, or a status request it answered itself, is no failure.
+bool Inconclusive(const PortCheck& after) {
+  return after.busy || after.answer == Answer::Silent;
+}
+
 std::string PortNow(const PortCheck& after) {
   if (after.busy)
     return "the printer port " + after.where() + " is in use, perhaps by the printer thread";
-  if (PrinterExit(after) != kExitOk) return PrinterProblem(after);
+  if (after.answer != Answer::Silent && PrinterExit(after) != kExitOk) return PrinterProblem(after);
   return "the port " + after.where() + " opens" +
          (after.answer == Answer::Ready ? " and the printer answers ready" : "");
 }
@@ -57,7 +61,7 @@ int WithoutLog(const Delivery& delivery, const Configuration& configuration,
   SleepMs(delivery.stayMs);
   if (!delivery.wait) return kExitOk;
   PortCheck after = CheckPrinterPort(configuration, false);
-  int exit = after.busy ? kExitOk : PrinterExit(after);
+  int exit = Inconclusive(after) ? kExitOk : PrinterExit(after);
   std::string text = "not confirmed: " + watch.why() +
                      ", so the tool cannot see whether it was sent; after " +
                      std::to_string(delivery.stayMs) + " ms " + PortNow(after);
@@ -71,11 +75,11 @@ int WithoutLog(const Delivery& delivery, const Configuration& configuration,
 int NotSeen(const Delivery& delivery, const Configuration& configuration, const std::string& log,
             int waitedMs) {
   PortCheck after = CheckPrinterPort(configuration, false);
-  int exit = after.busy ? kExitNotSent : PrinterExit(after);
+  int exit = Inconclusive(after) ? kExitOk : PrinterExit(after);
   std::string cause = LastCause(log);
-  std::string reason = after.busy || exit != kExitOk ? PortNow(after)
-                       : !cause.empty()              ? "the printer log says \"" + cause + "\""
-                                                     : "the printer log shows no end entry for it";
+  std::string reason = exit != kExitOk  ? PortNow(after)
+                       : !cause.empty() ? "the printer log says \"" + cause + "\""
+                                        : "the printer log shows no end entry for it";
   if (exit == kExitOk) exit = cause.empty() ? kExitNotSent : kExitNotReady;
   Fail(delivery.command, "not sent within " + std::to_string(waitedMs) + " ms: " + reason +
                              (delivery.wait ? "" : " (--wait waits longer)") +
