@@ -202,6 +202,12 @@ for row in "${printer_cases[@]}"; do
   check "$exit" "$pattern" $args
 done
 check_printed '(^|\|)cut$'
+# Another program holds the port past the tool's second of tries (this
+# shell, with the lock the library's serial ports take).
+exec 7<"$sim_dir/com5"
+flock 7
+check 3 'printer: not ready: the printer port COM5 \(.*/com5\) is held by another program: flock .*/com5: Resource temporarily unavailable' status
+exec 7<&-
 
 echo "== the printer log off: queued, and --wait cannot confirm it"
 configure 's|<Autolog Format="\[Enable\]\[Disable\]">Enable</Autolog>|<Autolog>Disable</Autolog>|'

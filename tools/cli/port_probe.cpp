@@ -1,5 +1,6 @@
 #include "cli/port_probe.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
