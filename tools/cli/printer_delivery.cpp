@@ -12,26 +12,34 @@ namespace {
 
 constexpr int kPollMs = 50;
 
-// The status check's entries, as the printer thread writes them when the
-// printer's state changes.
-constexpr const char* kNotReadyEntries[] = {"Printer don't have paper or not closed!",
-                                            "Printer Cover not closed!", "Printer paper lost!",
-                                            "Printer have paper but not closed!"};
-constexpr const char* kReadyEntries[] = {"Printer is ready!", "stop check the printer status!"};
+// The printer thread's entries on the printer's state, as it writes them when
+// the state changes: its status check's, and its port's outage.
+struct StateEntry {
+  const char* text;
+  int exit;  // kExitOk for an entry that ends a fault
+};
+constexpr StateEntry kStateEntries[] = {
+    {"Printer don't have paper or not closed!", kExitNotReady},
+    {"Printer Cover not closed!", kExitNotReady},
+    {"Printer paper lost!", kExitNotReady},
+    {"Printer have paper but not closed!", kExitNotReady},
+    {"Printer is ready!", kExitOk},
+    {"stop check the printer status!", kExitOk},
+    {"ThreadFun>>>Failed to OpenCommPort.", kExitNoDevice},
+    {"ThreadFun>>>OpenCommPort Success.", kExitOk},
+};
 
-// The last state the log reports: a not-ready entry, or empty.
-std::string LastCause(const std::string& log) {
-  std::size_t readyAt = 0, causeAt = 0;
-  std::string cause;
-  for (const char* entry : kReadyEntries)
-    if (std::size_t at = log.rfind(entry); at != std::string::npos)
-      readyAt = std::max(readyAt, at + 1);
-  for (const char* entry : kNotReadyEntries)
-    if (std::size_t at = log.rfind(entry); at != std::string::npos && at + 1 > causeAt) {
-      causeAt = at + 1;
-      cause = entry;
+// The last fault the log reports (an entry, and its exit code), if it has not
+// ended since.
+const StateEntry* LastFault(const std::string& log) {
+  const StateEntry* last = nullptr;
+  std::size_t lastAt = 0;
+  for (const StateEntry& entry : kStateEntries)
+    if (std::size_t at = log.rfind(entry.text); at != std::string::npos && at + 1 > lastAt) {
+      lastAt = at + 1;
+      last = &entry;
     }
-  return causeAt > readyAt ? cause : std::string();
+  return last != nullptr && last->exit != kExitOk ? last : nullptr;
 }
 
 const char* DoneEntry(const std::string& log, const LogEntries& entries) {
@@ -76,11 +84,12 @@ int NotSeen(const Delivery& delivery, const Configuration& configuration, const 
             int waitedMs) {
   PortCheck after = CheckPrinterPort(configuration, false);
   int exit = Inconclusive(after) ? kExitOk : PrinterExit(after);
-  std::string cause = LastCause(log);
-  std::string reason = exit != kExitOk  ? PortNow(after)
-                       : !cause.empty() ? "the printer log says \"" + cause + "\""
-                                        : "the printer log shows no end entry for it";
-  if (exit == kExitOk) exit = cause.empty() ? kExitNotSent : kExitNotReady;
+  const StateEntry* fault = LastFault(log);
+  std::string reason = exit != kExitOk ? PortNow(after)
+                       : fault != nullptr
+                           ? "the printer log says \"" + std::string(fault->text) + "\""
+                           : "the printer log shows no end entry for it";
+  if (exit == kExitOk) exit = fault != nullptr ? fault->exit : kExitNotSent;
   Fail(delivery.command, "not sent within " + std::to_string(waitedMs) + " ms: " + reason +
                              (delivery.wait ? "" : " (--wait waits longer)") +
                              "; it is lost when the tool ends");
