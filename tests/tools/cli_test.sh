@@ -242,6 +242,11 @@ rm -f "$config"
 mkdir "$config"
 check 8 "cannot read a configuration file at $config" config
 rmdir "$config"
+# The installed library's file is a link to /etc/kestrune: here, to no file.
+ln -s "$work/etc/DalvexKestrune.xml" "$config"
+check 8 "^library .*"$'\n'"file $config \(a link to $work/etc/DalvexKestrune\.xml\)"$'\n'"kestrune config: cannot read a configuration file at $config \(a link to $work/etc/DalvexKestrune\.xml\)" config
+check 3 "printer: not ready: POSPrinter/PortName \"\" names no port" status
+rm "$config"
 
 echo "== config: each problem with its line"
 cp "$sim_dir/DalvexKestrune.xml" "$config"

@@ -1,5 +1,8 @@
 #include "cli/configuration.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/system.h"
 #include "config/default_document.h"
 #include "config/file_bytes.h"
@@ -50,6 +53,9 @@ Configuration ReadConfiguration() {
   Configuration configuration;
   configuration.library = LibraryFile();
   configuration.path = ConfigurationPath(configuration.library, PathSeparator());
+  std::error_code error;
+  if (std::filesystem::is_symlink(configuration.path, error))
+    configuration.linkTo = std::filesystem::read_symlink(configuration.path, error).string();
   if (!config::ReadFileBytes(configuration.path, configuration.bytes)) {
     configuration.origin = Origin::Absent;
     return configuration;
@@ -74,7 +80,7 @@ Configuration ReadConfiguration() {
 }
 
 std::string OriginNote(const Configuration& configuration) {
-  const std::string& path = configuration.path;
+  const std::string path = configuration.shown();
   switch (configuration.origin) {
     case Origin::WrittenMissing:
       return "there was no configuration file beside the library: the library wrote its "
@@ -82,7 +88,8 @@ std::string OriginNote(const Configuration& configuration) {
              path + " (printer on USB, scale on COM6) when it was loaded";
     case Origin::WrittenBroken:
       return path + " was broken (" + FaultText(configuration) + "): the library kept it as " +
-             path + ".broken and wrote its default document in its place when it was loaded";
+             configuration.path +
+             ".broken and wrote its default document in its place when it was loaded";
     case Origin::BrokenLeft:
       return path + " is broken (" + FaultText(configuration) +
              "), and the library could not replace it with its default document (it keeps a "
@@ -90,7 +97,7 @@ std::string OriginNote(const Configuration& configuration) {
     case Origin::Absent:
       return "cannot read a configuration file at " + path +
              ", and the library could not write its default document there (a missing folder, "
-             "or no rights): it runs with every setting empty";
+             "no rights, or a link to a missing file): it runs with every setting empty";
     default:
       return configuration.defaultDocument
                  ? path + " holds the library's default document (printer on USB, scale on COM6)"

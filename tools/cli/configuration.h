@@ -23,6 +23,7 @@ enum class Origin {
 struct Configuration {
   std::string library;  // the library file
   std::string path;     // DalvexKestrune.xml beside it
+  std::string linkTo;   // where it leads when it is a symbolic link (installed packages)
   Origin origin = Origin::Absent;
   bool defaultDocument = false;  // holds the library's default document byte for byte
   std::string bytes;             // the file as read (the .broken file for WrittenBroken)
@@ -34,6 +35,8 @@ struct Configuration {
     return values[static_cast<int>(setting)];
   }
   bool loaded() const { return document != nullptr; }
+  // The path, and where it leads when it is a link.
+  std::string shown() const { return linkTo.empty() ? path : path + " (a link to " + linkTo + ")"; }
 };
 
 // The folder of the library file with its separator, and the file in it.

@@ -74,7 +74,7 @@ int PrinterStatus(const Configuration& configuration) {
 
 int Status(const Arguments&) {
   Configuration configuration = ReadConfiguration();
-  std::printf("configuration: %s, model \"%s\"\n", configuration.path.c_str(),
+  std::printf("configuration: %s, model \"%s\"\n", configuration.shown().c_str(),
               configuration.value(Setting::Model).c_str());
   if (std::string note = OriginNote(configuration); !note.empty())
     std::printf("configuration: %s\n", note.c_str());
@@ -100,7 +100,8 @@ void PrintProblems(const Configuration& configuration, const std::vector<Problem
 
 int Config(const Arguments&) {
   Configuration configuration = ReadConfiguration();
-  std::printf("library %s\nfile %s\n", configuration.library.c_str(), configuration.path.c_str());
+  std::printf("library %s\nfile %s\n", configuration.library.c_str(),
+              configuration.shown().c_str());
   std::fflush(stdout);
   if (std::string note = OriginNote(configuration); !note.empty()) Fail("config", note);
   if (configuration.origin == Origin::Absent) return kExitNoFile;
