@@ -12,7 +12,7 @@ namespace kestrune::test {
 struct PrinterSetup {
   std::string model = "KE1";  // a model without pacing: bytes go out as fast as the line takes them
   std::string baudRate = "115200";
-  bool printerLog = false;  // the printer log on, in the terminal's directory
+  bool printerLog = false;  // the printer log on, beside the library
 };
 
 class PrinterTerminal {
@@ -23,8 +23,9 @@ class PrinterTerminal {
   // unknown, or the copy failed.
   bool ready() const { return ready_; }
   std::string libraryPath() const { return library_.string(); }
-  // Where the library, its configuration and its printer log lie.
   const std::filesystem::path& directory() const { return directory_.Path(); }
+  // The printer log's files (one a month) joined; empty without the log.
+  std::string printerLog() const;
 
  private:
   TempDir directory_;
@@ -33,9 +34,9 @@ class PrinterTerminal {
 };
 
 // The configuration document: scale on "none", printer on the simulator's
-// COMn with Auto0D0A on, so that each line ends in its own line feed; the
-// printer log, when on, in `logDirectory` ("printer" and the month, ".txt").
+// COMn with Auto0D0A on, so that each line ends in its own line feed; with the
+// printer log, its files go into `directory`.
 std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName,
-                                 const std::filesystem::path& logDirectory = {});
+                                 const std::filesystem::path& directory);
 
 }  // namespace kestrune::test

@@ -92,14 +92,6 @@ std::string FileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// Every monthly file of the printer log in `directory`, in no particular order.
-std::string PrinterLogText(const std::filesystem::path& directory) {
-  std::string text;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.path().filename().string().rfind("printer", 0) == 0) text += FileText(entry.path());
-  return text;
-}
-
 long Occurrences(const std::string& text, const std::string& piece) {
   long count = 0;
   for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
@@ -159,7 +151,7 @@ TEST(UnloadCycles, UnloadsMidReceiptLeaveTheProcessWhole) {
   EXPECT_EQ(holder.waitForExit(), 0);
 
   EXPECT_EQ(FileText(probe), "probed\n");
-  EXPECT_EQ(Occurrences(PrinterLogText(terminal.directory()), "ThreadFun>>>Printer thread start!"),
+  EXPECT_EQ(Occurrences(terminal.printerLog(), "ThreadFun>>>Printer thread start!"),
             UnloadRunsDetach() ? cycles + 1 : 1);
   const std::string traced = FileText(trace);
   EXPECT_EQ(Occurrences(traced, "printer worker: stopped for the unload"),
