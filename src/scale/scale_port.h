@@ -26,7 +26,9 @@ void SetScaleConfirmed(bool confirmed);
 // Up to five attempts; failures are not reported.
 void WriteSerialData(const void* data, std::size_t length);
 void WriteSerialText(const char* text);
-// Drops everything pending in both directions.
+// Lets what was written reach the board, then drops everything pending from
+// it, so that the next line is a fresh one and a command just written (the
+// RESUME that ends an exchange) is not lost.
 void PurgeScalePort();
 
 // --- The board line reader ------------------------------------------------

@@ -112,6 +112,32 @@ long FdRead(Device* base, void* buffer, size_t length) {
   return progress.got > 0 ? static_cast<long>(progress.got) : -1;
 }
 
+// One poll and one read of the whole buffer when a byte comes: the queue is
+// mostly empty when a reader asks (after a purge, or once it took the last
+// bytes), so waiting first saves the read that would find nothing.
+long FdReadAvailable(Device* base, void* buffer, size_t length) {
+  const FdDevice& device = *AsFd(base);
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  ReadProgress progress;
+  progress.wanted = 1;
+  progress.startMs = NowMs();
+  length = std::min<size_t>(length, LONG_MAX);
+  for (;;) {
+    if (!AwaitReady(device, POLLIN, ReadWaitMs(device.timeouts, progress, NowMs()))) return -1;
+    ssize_t n = ::read(device.fd, buffer, length);
+    if (n > 0) return static_cast<long>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && WouldBlock()) {
+      if (ReadWaitMs(device.timeouts, progress, NowMs()) == 0) return 0;
+      continue;
+    }
+    if (n == 0) errno = EIO;  // hung up
+    RecordOsError("read", device.path.c_str());
+    return -1;
+  }
+}
+
 long FdWrite(Device* base, const void* data, size_t length) {
   const FdDevice& device = *AsFd(base);
   if (data == nullptr) return -1;
@@ -145,6 +171,17 @@ void FdClose(Device* base) {
   if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
   if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
   delete device;
+}
+
+bool FdDrain(Device* base) {
+  const FdDevice& device = *AsFd(base);
+  while (::tcdrain(device.fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOTTY || errno == EINVAL) return true;
+    RecordOsError("tcdrain", device.path.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {

@@ -120,9 +120,9 @@ bool Purge(Device* device, unsigned flags) {
   return FdPurge(device, flags, false);
 }
 
-constexpr DeviceMethods kSerialMethods{GetLineState,  SetLineState,  RaiseRts, SetQueueSizes,
-                                       FdGetTimeouts, FdSetTimeouts, Purge,    FdRead,
-                                       FdWrite,       FdClose};
+constexpr DeviceMethods kSerialMethods{GetLineState,  SetLineState,    RaiseRts, SetQueueSizes,
+                                       FdGetTimeouts, FdSetTimeouts,   Purge,    FdRead,
+                                       FdWrite,       FdReadAvailable, FdDrain,  FdClose};
 
 }  // namespace
 
