@@ -49,19 +49,17 @@ void SerialLine::purge() {
              drained ? platform::kPurgeRxAbort | platform::kPurgeRxClear : platform::kPurgeAll);
 }
 
-int SerialLine::readByte(char* byte) {
+int SerialLine::refill(char* byte) {
   if (!isOpen()) return 0;
-  if (inputAt_ == inputEnd_) {
-    long got = device_->methods->readAvailable(device_, input_, sizeof input_);
-    if (got < 0) {
-      close();
-      return -1;
-    }
-    if (got == 0) return 0;
-    inputAt_ = 0;
-    inputEnd_ = static_cast<uint8_t>(got);
+  long got = device_->methods->readAvailable(device_, input_, sizeof input_);
+  if (got < 0) {
+    close();
+    return -1;
   }
-  *byte = input_[inputAt_++];
+  if (got == 0) return 0;
+  inputAt_ = 1;
+  inputEnd_ = static_cast<uint8_t>(got);
+  *byte = input_[0];
   return 1;
 }
 

@@ -38,13 +38,19 @@ class SerialLine {
   // failed (the line is closed then). Bytes come from the line's buffer; an
   // empty buffer takes what has arrived, waiting for the first byte as long as
   // a one-byte read would, so the time-outs are those of one-byte reads.
-  int readByte(char* byte);
+  int readByte(char* byte) {
+    if (inputAt_ == inputEnd_) return refill(byte);
+    *byte = input_[inputAt_++];
+    return 1;
+  }
 
   // One line after as many dropped bytes (the scale reader's worst case).
   static constexpr std::size_t kInputSize = 64;
 
  private:
   void clearInput() { inputAt_ = inputEnd_ = 0; }
+  // Takes what has come into the empty buffer and hands out its first byte.
+  int refill(char* byte);
 
   platform::Device* device_ = nullptr;  // owned; closed by close()
   bool unsent_ = false;                 // written since the last drain

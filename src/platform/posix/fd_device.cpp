@@ -123,18 +123,19 @@ long FdReadAvailable(Device* base, void* buffer, size_t length) {
   progress.wanted = 1;
   progress.startMs = NowMs();
   length = std::min<size_t>(length, LONG_MAX);
+  int waitMs = ReadWaitMs(device.timeouts, progress, progress.startMs);
   for (;;) {
-    if (!AwaitReady(device, POLLIN, ReadWaitMs(device.timeouts, progress, NowMs()))) return -1;
+    if (!AwaitReady(device, POLLIN, waitMs)) return -1;
     ssize_t n = ::read(device.fd, buffer, length);
     if (n > 0) return static_cast<long>(n);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && WouldBlock()) {
-      if (ReadWaitMs(device.timeouts, progress, NowMs()) == 0) return 0;
-      continue;
+    if (n == 0 || (errno != EINTR && !WouldBlock())) {
+      if (n == 0) errno = EIO;  // hung up
+      RecordOsError("read", device.path.c_str());
+      return -1;
     }
-    if (n == 0) errno = EIO;  // hung up
-    RecordOsError("read", device.path.c_str());
-    return -1;
+    // Nothing yet (the wait ran out, a signal, or a wake-up without data).
+    waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
+    if (waitMs == 0) return 0;
   }
 }
 
