@@ -1,3 +1,4 @@
+#include <atomic>
 #include <utility>
 
 #include "config/settings.h"
@@ -20,6 +21,12 @@ struct Snapshots {
 // alive through their own reference while the next load is published.
 constinit platform::RecursiveLock gSnapshotLock;
 constinit Snapshots* gSnapshots = nullptr;
+// Raised after each change of the snapshot, with gSnapshotLock held.
+constinit std::atomic<uint64_t> gGeneration{1};
+
+void SnapshotChanged() {
+  gGeneration.fetch_add(1, std::memory_order_release);
+}
 
 // Called with gSnapshotLock held.
 Snapshots& Store() {
@@ -71,12 +78,18 @@ void PublishSettings(SettingValues values) {
   auto next = std::make_shared<const SettingValues>(std::move(values));
   platform::LockGuard hold(gSnapshotLock);
   Store().current.swap(next);
+  SnapshotChanged();
 }
 
 void ReleaseSettings() {
   platform::LockGuard hold(gSnapshotLock);
   delete gSnapshots;
   gSnapshots = nullptr;
+  SnapshotChanged();
+}
+
+uint64_t SettingsGeneration() {
+  return gGeneration.load(std::memory_order_acquire);
 }
 
 std::string GetSetting(Setting setting) {
@@ -101,6 +114,7 @@ void ClearSettings() {
   platform::LockGuard hold(gSnapshotLock);
   Store().current.reset();
   Store().previous = SettingValues{};
+  SnapshotChanged();
 }
 
 void SnapshotSettings() {

@@ -2,16 +2,33 @@
 #include <string>
 
 #include "config/log.h"
+#include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "scale/board_exchange.h"
 #include "scale/scale_api.h"
 #include "scale/scale_lock.h"
+#include "scale/scale_models.h"
 #include "scale/scale_port.h"
 #include "scale/weight_frame.h"
 #include "scale/weight_judge.h"
 
 namespace kestrune::scale {
 namespace {
+
+// The model's range group as last worked out, and for which settings; under
+// CSScale. read_standard runs several times a second and the model rarely
+// changes, so the settings are looked at again only when they were replaced.
+uint64_t gGroupGeneration = 0;  // no settings generation is 0
+RangeGroup gGroup = RangeGroup::WeightText;
+
+RangeGroup ModelRangeGroup() {
+  uint64_t generation = config::SettingsGeneration();
+  if (generation != gGroupGeneration) {
+    gGroup = CurrentRangeGroup();
+    gGroupGeneration = generation;
+  }
+  return gGroup;
+}
 
 void LogFrame(const char* message, const char* frame) {
   if (message != nullptr) ScaleLog(message);
@@ -58,7 +75,7 @@ int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
   BuildFromStandardLine(line, frame);
-  return Finish(hold, JudgeWeight(CurrentRangeGroup(), frame), frame);
+  return Finish(hold, JudgeWeight(ModelRangeGroup(), frame), frame);
 }
 
 int ReadSFrame(platform::LockGuard& hold, char* frame) {
@@ -85,7 +102,7 @@ int ReadStandard(char* frame) {
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) return Fail(hold, "read_standard>>>Open AD Com Fail!\r\n");
   PurgeScalePort();
-  if (ModelIs("KG1")) return ReadSFrame(hold, frame);
+  if (ModelRangeGroup() == RangeGroup::SFrame) return ReadSFrame(hold, frame);
   return ReadStandardFrame(hold, frame);
 }
 
