@@ -105,10 +105,6 @@ const char* ReadSerialLineData(ScaleReader reader) {
   return gBuffer;
 }
 
-bool HasNoDataMark(const char* line) {
-  return line[kNoDataMark] == 'N';
-}
-
 char Kg1TareStatus() {
   return gKg1TareStatus;
 }

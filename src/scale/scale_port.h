@@ -46,7 +46,9 @@ constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
 // weight frame (zero weight), or its broken-line pattern (all nines) when the
 // line stopped part-way, and the no-data mark.
 const char* ReadSerialLineData(ScaleReader reader);
-bool HasNoDataMark(const char* line);
+inline bool HasNoDataMark(const char* line) {
+  return line[kNoDataMark] == 'N';
+}
 
 // The KG1 tare-status byte ("0" or "T"): the last S frame's tare flag, which
 // the S-frame preset carries so that a silent board keeps its tare state.

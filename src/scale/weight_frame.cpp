@@ -34,10 +34,6 @@ void BuildFromSLine(const char* line, char* frame) {
   std::memcpy(frame + kTareOffset, "00.0000", kTextLength);
 }
 
-bool IsStableStatus(char status) {
-  return status == '1' || status == '3' || status == '5' || status == '7';
-}
-
 bool ReplaceLastReportedFrame(const char* frame) {
   bool changed = std::memcmp(frame, gLastReported, kWeightFrameSize) != 0;
   std::memcpy(gLastReported, frame, kWeightFrameSize);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <climits>
 
 #include "platform/serial_timeouts.h"
-#include "platform/time.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
@@ -19,7 +19,9 @@ namespace {
 
 // The device's own clock, not the one tests may replace: time-outs are real waits.
 uint64_t NowMs() {
-  return SystemTime().monotonicMs();
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
 }
 
 bool WouldBlock() {
@@ -47,6 +49,13 @@ bool ReadQueued(const FdDevice& device, unsigned char* buffer, ReadProgress* pro
     }
   }
   return true;
+}
+
+// What a one-byte read may wait for its byte: the total limit for one byte
+// (the interval limit starts only once a byte came).
+int FirstByteWaitMs(const SerialTimeouts& timeouts) {
+  uint64_t total = static_cast<uint64_t>(timeouts.readTotalMultiplier) + timeouts.readTotalConstant;
+  return total == 0 ? -1 : static_cast<int>(std::min<uint64_t>(total, INT_MAX));
 }
 
 // Waits up to `waitMs` for `events`. False when the device hung up or failed.
@@ -123,7 +132,7 @@ long FdReadAvailable(Device* base, void* buffer, size_t length) {
   progress.wanted = 1;
   progress.startMs = NowMs();
   length = std::min<size_t>(length, LONG_MAX);
-  int waitMs = ReadWaitMs(device.timeouts, progress, progress.startMs);
+  int waitMs = FirstByteWaitMs(device.timeouts);
   for (;;) {
     if (!AwaitReady(device, POLLIN, waitMs)) return -1;
     ssize_t n = ::read(device.fd, buffer, length);
