@@ -7,9 +7,22 @@ install(TARGETS kestrune EXPORT kestrune-targets
 install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrune COMPONENT dev)
 
-configure_file(kestrune.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kestrune.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrune.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+# pkg-config: a file naming /usr for the system's packages and one that finds
+# its prefix from its own place for every other install (install_pkgconfig).
+file(RELATIVE_PATH KESTRUNE_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" KESTRUNE_PC_UP "${KESTRUNE_PC_UP}")
+set(KESTRUNE_PC_PREFIX "\${pcfiledir}/${KESTRUNE_PC_UP}")
+configure_file(kestrune.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/relocatable/kestrune.pc @ONLY)
+set(KESTRUNE_PC_PREFIX /usr)
+configure_file(kestrune.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/system/kestrune.pc @ONLY)
+configure_file(install_pkgconfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/install_pkgconfig.cmake @ONLY)
+install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/install_pkgconfig.cmake COMPONENT dev)
+
+# The configuration file in /etc (or PREFIX/etc) and the link to it beside the
+# library, which reads it from its own directory (install_configuration).
+configure_file(install_configuration.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/install_configuration.cmake
+               @ONLY)
+install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/install_configuration.cmake COMPONENT runtime)
 
 set(KESTRUNE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kestrune)
 install(EXPORT kestrune-targets NAMESPACE kestrune:: DESTINATION ${KESTRUNE_CMAKE_DIR}
@@ -63,7 +76,7 @@ endif()
 # Every package has its own documentation folder, as Debian wants: copyright
 # and changelog in each; the README, the change log and the example
 # configuration with the library; the examples with the header.
-configure_file(changelog.Debian.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+configure_file(debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 set(KESTRUNE_DEBIAN_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${KESTRUNE_DEBIAN_CHANGELOG}
   COMMAND gzip -9nkf changelog
@@ -76,7 +89,8 @@ foreach(component IN ITEMS runtime dev tools)
   string(TOUPPER ${component} upper)
   set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KESTRUNE_${upper}_PACKAGE})
   set(KESTRUNE_${upper}_DOCDIR ${docdir})
-  install(FILES copyright ${KESTRUNE_DEBIAN_CHANGELOG} DESTINATION ${docdir} COMPONENT ${component})
+  install(FILES ${KESTRUNE_COPYRIGHT} ${KESTRUNE_DEBIAN_CHANGELOG} DESTINATION ${docdir}
+          COMPONENT ${component})
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${KESTRUNE_RUNTIME_DOCDIR} COMPONENT runtime)
@@ -103,10 +117,18 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # shlibs for the programs built against it.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# Debian refreshes the cache through the trigger: these replace CPack's
-# maintainer scripts, which would call ldconfig themselves.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/triggers
-    ${CMAKE_CURRENT_SOURCE_DIR}/postinst ${CMAKE_CURRENT_SOURCE_DIR}/postrm)
+# The library's control files (debian/): the symbols it exports, its
+# configuration file, the ldconfig trigger, and maintainer scripts that move a
+# configuration put beside the library by hand to /etc (they take the place of
+# CPack's own, which would call ldconfig instead of the trigger).
+set(KESTRUNE_PACKAGE_LIBDIR ${CMAKE_INSTALL_FULL_LIBDIR})
+foreach(script IN ITEMS preinst postinst postrm)
+  configure_file(debian/${script}.in ${CMAKE_CURRENT_BINARY_DIR}/debian/${script} @ONLY)
+  list(APPEND KESTRUNE_MAINTAINER_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian/${script})
+endforeach()
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/debian/symbols ${CMAKE_CURRENT_SOURCE_DIR}/debian/conffiles
+    ${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers ${KESTRUNE_MAINTAINER_SCRIPTS})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KESTRUNE_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -127,7 +149,7 @@ Kestrune is the device-access library of a point-of-sale terminal with a
 built-in weighing scale. A checkout application calls its flat C API to read
 the weight from the scale board on a serial port, to zero and tare it, to
 print receipts on an ESC/POS printer and to open the cash drawer.
-This package holds the shared library and an example configuration.")
+This package holds the shared library and its configuration file.")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "point-of-sale terminal device library - development files
 Kestrune is the device-access library of a point-of-sale terminal with a

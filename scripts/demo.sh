@@ -12,6 +12,5 @@ source "$here/env.sh"
 
 build=$out/demo
 configure_linux "$build" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
-cmake --build "$build" -j "$jobs" --target kestrune kestrune-scalesim kestrune-printersim \
-  kestrune-sim kestrune-cli kestrune-demo
+cmake --build "$build" -j "$jobs" --target "${demo_targets[@]}"
 "$root/tools/demo/demo_session.sh" "$build" "$out/demo-terminal"

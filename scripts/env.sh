@@ -5,6 +5,8 @@ jobs=${KESTRUNE_JOBS:-$(nproc)}
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$out/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# What the demo builds: the library, the simulators, the tool and the example.
+demo_targets=(kestrune kestrune-scalesim kestrune-printersim kestrune-sim kestrune-cli kestrune-demo)
 
 # Unpacks Debian's pugixml source package once; prints the source tree and
 # nothing else (apt-get's own output goes to standard error).

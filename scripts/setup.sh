@@ -2,11 +2,14 @@
 # Installs what the build and the tests need on Debian 12 (run as root, or with sudo).
 #   setup.sh          everything: both builds, the tests, Wine
 #   setup.sh demo     only what the Linux library and the simulated terminal need
+#   setup.sh list [demo]  prints those packages, a line each, and installs nothing
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
+# The library decodes JPEG pictures with libjpeg-turbo.
+demo_packages+=(libjpeg62-turbo-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
 demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
-packages=("${demo_packages[@]}" libjpeg62-turbo-dev libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
+packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
   clang libclang-rt-14-dev
   valgrind)
@@ -17,6 +20,13 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
+# The Windows import library (llvm-dlltool), and a Visual C++ style link of the
+# kit's C API with clang and lld-link.
+packages+=(llvm lld)
+if [ "${1:-}" = list ]; then
+  if [ "${2:-}" = demo ]; then printf '%s\n' "${demo_packages[@]}"; else printf '%s\n' "${packages[@]}"; fi
+  exit 0
+fi
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 install_missing() {  # package...

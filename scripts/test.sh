@@ -20,6 +20,14 @@ run_suite() {  # label dir
 configure_linux "$out/linux"
 run_suite "Linux" "$out/linux"
 
+# What each build uses must come from what setup.sh installs: the demo's
+# configuration and targets from `setup.sh demo`, the full builds from all of it.
+echo "== Set-up packages"
+configure_linux "$out/demo-config" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF
+"$root/tests/packaging/setup_packages_test.sh" demo "$out/demo-config"
+"$root/tests/packaging/setup_packages_test.sh" demo "$out/linux" "${demo_targets[@]}"
+"$root/tests/packaging/setup_packages_test.sh" full "$out/linux"
+
 echo "== Leaks: 1000 load/unload cycles in one process under valgrind"
 (cd "$out/linux" && ctest -L valgrind --output-on-failure --timeout 900)
 
@@ -39,18 +47,12 @@ echo "== Fuzzing"
 wine_prefix
 configure_windows "$out/windows"
 run_suite "Windows under Wine" "$out/windows"
+"$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 
-# Built as a Debian package build does: its flags, all hardening on, no build
-# type of CMake's.
+# The Debian packages made as the README says: a Debian package build's flags,
+# all hardening on (scripts/build_packages.sh).
 echo "== Packaging"
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-configure_linux "$out/packaging" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake --build "$out/packaging" -j "$jobs"
+KESTRUNE_JOBS=$jobs "$root/scripts/build_packages.sh" "$out/packaging" >/dev/null
 "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
 "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
 "$root/tests/packaging/packaging_test.sh" "$out/windows" kit

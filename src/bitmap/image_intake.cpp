@@ -38,12 +38,17 @@ constexpr std::size_t kMaxNameLength = 259;
 enum class ImageKind { Jpeg, Bmp, Other };
 
 // The other processes' conversions write the same working files, so with
-// more than one process attached one of them converts at a time.
+// more than one process attached one of them converts at a time. A process
+// without a slot in the shared record, and none free, can never take the flag.
 bool WaitForBitmapTurn(SharedFlagHold& hold) {
   if (AttachedProcessCount() <= 1) return true;
   for (int poll = 0; poll < kBusyPolls; ++poll) {
     hold = TryTakeSharedFlag(SharedFlag::BitmapBusy);
     if (hold) return true;
+    if (OurProcessSlot() == 0) {
+      PrinterLog("PrintBitmapFile>>>No free process slot, all 64 are taken!\r\n");
+      return false;
+    }
     platform::SleepMs(kBusyPollMs);
   }
   return false;

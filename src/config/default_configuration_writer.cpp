@@ -4,6 +4,7 @@
 #include "config/file_bytes.h"
 #include "config/settings.h"
 #include "config/xml_load.h"
+#include "platform/file_system.h"
 #include "platform/trace.h"
 
 namespace kestrune::config {
@@ -32,6 +33,15 @@ Existing SetAsideBrokenFile(const std::string& path) {
 
 bool WriteDefaultConfiguration() {
   const std::string path = ConfigurationPath();
+  // The link of an installed library (the package's, to /etc/kestrune) leads to
+  // its administrator's file: a default document would be written into their
+  // folder or put in place of the link beside the library, and the broken
+  // file's copy beside it. A missing or broken file there is left to them.
+  if (platform::IsFollowedLink(path)) {
+    platform::Trace("configuration %s is a link: no default document written through it or over it",
+                    path.c_str());
+    return false;
+  }
   switch (SetAsideBrokenFile(path)) {
     case Existing::Loads:
       return true;

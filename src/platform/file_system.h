@@ -18,6 +18,14 @@ namespace kestrune::platform {
 // failed, with the reason traced.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// True when `path` is a symbolic link that OpenFile follows: one in a folder
+// that only its owners may write, put there by them (an administrator, a
+// package that links the configuration beside the library to /etc). The file
+// behind it is theirs to keep: read through the link, never written through it
+// or over it. A link in a folder that every user may write is never followed,
+// and so is not such a link.
+bool IsFollowedLink(const std::string& path);
+
 // Flushes `file` and asks the system to put its bytes on the disk (fsync,
 // _commit), so that a rename that follows never leaves an empty file behind
 // after a power cut.

@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "platform/usb_printers.h"
 #include "printer/pacing.h"
 #include "printer/printer_slots.h"
@@ -174,6 +175,7 @@ uint8_t PrinterStopBits(const char* text) {
 }
 
 int OpenCommPort() {
+  platform::ClearOsError();  // what a failed open leaves is this open's reason
   const PrinterSlots slots = ReadPrinterSlots();
   // The worker opens the port every cycle: publish a new snapshot only when
   // another process's OpenPrinter changed the model.

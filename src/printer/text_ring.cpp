@@ -52,8 +52,12 @@ QueueResult QueueText(const char* text, int fontSize) {
   }
   TakeUnlockedRing();
   const uint32_t w = gPrnWriteNo;
+  const uint32_t next = w + 1 == PRN_RING_SIZE ? 0 : w + 1;
   TextBlock& entry = gPrnRing[w];
-  if (entry.filled) {
+  // One entry always stays empty: a task's range ends at the write position,
+  // and a ring of 10240 lines would end where it begins, a range that holds
+  // nothing, so BeginPrint could never take those lines out again.
+  if (entry.filled || gPrnRing[next].filled) {
     CSTextRing.unlock();
     platform::SleepMs(17);
     std::free(block);
@@ -66,7 +70,7 @@ QueueResult QueueText(const char* text, int fontSize) {
   entry.fontSize = fontSize;
   entry.filled = 1;
   entry.length = static_cast<uint32_t>(length);
-  gPrnWriteNo = w + 1 == PRN_RING_SIZE ? 0 : w + 1;
+  gPrnWriteNo = next;
   PrinterLogNumber(w == 0 ? "PrintText>>>Circle,Copy str data complete,str data length=%d!\r\n"
                           : "PrintText>>>Copy str data complete,str data length=%d!\r\n",
                    static_cast<int>(length));

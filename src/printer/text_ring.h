@@ -27,6 +27,9 @@ enum class QueueResult { Queued, NoMemory, RingFull };
 
 // PrintText's steps after its open and ready checks: copies the text into the
 // entry at gPrnWriteNo (waiting while the text buffer is locked) and logs.
+// RingFull when 10239 lines wait already: the entry after the write position
+// is kept empty, so that a range from a task's begin to the write position is
+// empty only when nothing was queued.
 QueueResult QueueText(const char* text, int fontSize);
 
 // The text-buffer locked flag: while it is set, QueueText waits, so the write

@@ -4,6 +4,7 @@
 
 #include "platform/thread.h"
 #include "platform/time.h"
+#include "printer/port_outage.h"
 #include "printer/print_tasks.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
@@ -50,19 +51,19 @@ bool TakeSharedPort(Worker& worker, SharedFlagHold* busy) {
   }
 }
 
-bool OpenPortWithRetry(Worker& worker) {
-  if (OpenCommPort()) return true;
+bool OpenPortWithRetry(Worker& worker, PortOutage& outage) {
+  if (OpenCommPort()) return outage.note(true);
   if (Pause(worker, 200)) return false;
-  return OpenCommPort() == 1;
+  return outage.note(OpenCommPort() == 1);
 }
 
 // One cycle; false when the worker was asked to stop.
-bool Cycle(Worker& worker, StatusMemory& memory) {
+bool Cycle(Worker& worker, StatusMemory& memory, PortOutage& outage) {
   SharedFlagHold busy;
   if (!TakeSharedPort(worker, &busy)) return false;
   {
     platform::LockGuard port(CSPrinterPort);
-    if (OpenPortWithRetry(worker) && CheckPrinterStatus(memory)) {
+    if (OpenPortWithRetry(worker, outage) && CheckPrinterStatus(memory)) {
       if (auto task = TakeTask()) RunTask(*task);
     }
     g_PrinterPort.ClosePort();
@@ -74,7 +75,8 @@ bool Cycle(Worker& worker, StatusMemory& memory) {
 void ThreadFun(Worker& worker) {
   PrinterLog("ThreadFun>>>Printer thread start!\r\n");
   StatusMemory memory;
-  while (!worker.thread.stopRequested() && Cycle(worker, memory)) {
+  PortOutage outage;
+  while (!worker.thread.stopRequested() && Cycle(worker, memory, outage)) {
   }
 }
 

@@ -3,6 +3,7 @@
 // past the last entry, with the task's log lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "bitmap/ring_store.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
+#include "config/settings.h"
 #include "printer/print_tasks.h"
 #include "printer/printer_port.h"
 #include "printer/printer_slots.h"
@@ -86,6 +88,27 @@ TEST_F(BitmapTaskTest, SendsTheRangeUnchangedAcrossTheWrap) {
   // The entries are free again: the next image may use them.
   bitmap::SetBitmapWriteNo(10238);
   EXPECT_FALSE(Encode(64, 2303 * 2, 0).empty());
+}
+
+// As in the text ring, one entry always stays empty: one-block images fill
+// 10239 entries and the next is refused, so that one task over their range
+// sends every block (a range that ended where it began would send none).
+TEST_F(BitmapTaskTest, AFullRingIsSentWhole) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  bitmap::MonoImage image;
+  image.width = 8;
+  image.height = 1;
+  image.rowBytes = 4;
+  ASSERT_TRUE(image.rows.Reserve(4));
+  std::memset(image.rows.data(), 0, 4);
+  uint32_t stored = 0;
+  while (stored < bitmap::BMP_RING_SIZE && bitmap::PrintRasterBitmap(image, 0) == 1) ++stored;
+  EXPECT_EQ(stored, bitmap::BMP_RING_SIZE - 1);
+  EXPECT_EQ(BitmapEntry(bitmap::BMP_RING_SIZE - 1).filled, 0);
+  bitmap::RunBitmapTask(BitmapTask(0, bitmap::gbmpWriteNo()));
+  EXPECT_EQ(device_.takeWritten().size(), stored * (8 + 4u));
+  EXPECT_EQ(BitmapEntry(0).filled, 0);
+  EXPECT_EQ(bitmap::PrintRasterBitmap(image, 0), 1);
 }
 
 TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {

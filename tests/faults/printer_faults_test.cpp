@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +172,50 @@ INSTANTIATE_TEST_SUITE_P(
         PrinterFaultCase{"TextWriteFailsFiveTimes", Call::Write, 2, 5, Fault::Fail, false},
         PrinterFaultCase{"UnpluggedMidReceipt", Call::Write, 3, 1, Fault::Vanish, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A port that stays away: the printer log says so once however many cycles
+// the worker tries it, and once when it is back, when the waiting receipt is
+// printed; cycles with the port there say nothing more.
+TEST_F(PrinterFaults, APortAwayForManyCyclesIsLoggedOnceAndOnceWhenBack) {
+  const std::string kFailed = "ThreadFun>>>Failed to OpenCommPort.";
+  const std::string kBack = "ThreadFun>>>OpenCommPort Success.";
+  const std::vector<std::string> receipt = Receipt("Away");
+  const std::filesystem::path dir = ThePrinter().dir.Path();
+  std::size_t mark = 0;
+  int opens = Device().count(Call::Open);
+  // Once the worker has opened the port itself, the one OpenPrinter left open
+  // is closed; each cycle opens it anew from then on.
+  ASSERT_TRUE(WaitFor([&] { return CyclesSince(opens, 1); }));
+  {
+    platform::LockGuard port(printer::CSPrinterPort);
+    Device().vanish();
+    Queue(receipt);
+    opens = Device().count(Call::Open);
+    mark = testing::PrinterLogEntries(dir).size();
+  }
+  const auto since = [&] {
+    std::vector<std::string> entries = testing::PrinterLogEntries(dir);
+    entries.erase(entries.begin(), entries.begin() + static_cast<long>(mark));
+    return entries;
+  };
+  ASSERT_TRUE(WaitFor([&] { return CyclesSince(opens, 2 * 20); }));  // two tries a cycle
+  EXPECT_EQ(testing::CountOf(since(), kFailed), 1);
+  EXPECT_EQ(testing::CountOf(since(), kBack), 0);
+  EXPECT_FALSE(Printed(receipt.front()));
+
+  Device().restore();
+  ASSERT_TRUE(WaitFor([&] { return Printed(receipt.back()); }));
+  opens = Device().count(Call::Open);
+  ASSERT_TRUE(WaitFor([&] { return CyclesSince(opens, 20); }));
+  const std::vector<std::string> entries = since();
+  EXPECT_EQ(testing::CountOf(entries, kFailed), 1);
+  EXPECT_EQ(testing::CountOf(entries, kBack), 1);
+  const auto back = std::find(entries.begin(), entries.end(), kBack);
+  EXPECT_LT(std::find(entries.begin(), entries.end(), kFailed), back);
+  EXPECT_LT(back, std::find(entries.begin(), entries.end(), receipt.front()));
+  const std::string written = Device().takeWritten();
+  for (const std::string& line : receipt) EXPECT_EQ(Occurrences(written, line), 1u) << line;
+}
 
 // Not a fault of the device but of the paper: while the printer reports it
 // missing, posting is refused with its entry, what was queued waits, and it is

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # The packages as their users get them:
-#   staging   cmake --install into a staging prefix: the file list, the
-#             library's SONAME and links; the C example built against it with
-#             the CMake package and with pkg-config; all examples run on the
-#             virtual terminal with the staged library.
-#   debian    the Debian packages: contents and dependencies, lintian, installed
-#             with apt-get, the examples built and run from the installed files,
-#             then purged.
-#   kit       the Windows kit's zip and its list of files (Windows build tree).
+#   staging   cmake --install --prefix alone, into a staging prefix: the file
+#             list, the library's SONAME and links, the configuration in
+#             PREFIX/etc behind its link; the tree is moved, then the C example
+#             is built against it with the CMake package and with pkg-config
+#             (PKG_CONFIG_PATH only) and all examples run on the virtual
+#             terminal with the library in its place.
+#   debian    the Debian packages of scripts/build_packages.sh: contents,
+#             dependencies, symbols, lintian without error or warning;
+#             installed with apt-get over a configuration put beside the
+#             library by hand, the examples built and run from the installed
+#             files, a missing and a broken configuration file, an upgrade
+#             that keeps the edited configuration, then removed and purged
+#             until nothing is left.
+#   kit       the Windows kit and its debug zip (Windows build tree): the
+#             lists of files, the stripped binaries and their debug links, the
+#             version resources read back under Wine, the C example built with
+#             the kit's CMake package, on the command line and as Visual C++
+#             links, and run under Wine.
 #   packaging_test.sh <build dir> staging|debian
 #   packaging_test.sh <windows build dir> kit
 set -euo pipefail
@@ -81,6 +91,22 @@ build_consumers() {  # examples [cmake args...]
   make -s -C "$work/pkg-config-consumer" checkout
 }
 
+# Only these entries in a folder: the library and the configuration folder
+# hold nothing that a run of the library made.
+only_entries() {  # folder entry...
+  local folder=$1
+  shift
+  diff -u <([ $# -eq 0 ] || printf '%s\n' "$@" | LC_ALL=C sort) <(ls -A "$folder" | LC_ALL=C sort) ||
+    fail "$folder holds other entries than expected (- expected, + found)"
+}
+
+# The folder a pkg-config option names, as a plain path.
+pkg_config_dir() {  # option (-L, -I) output
+  local dir
+  dir=$(tr ' ' '\n' <<<"$2" | sed -n "s|^$1||p" | head -n1)
+  [ -n "$dir" ] && (cd "$dir" && pwd -P)
+}
+
 staging() {
   local stage=$work/stage libdir build_type
   build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" | tr 'A-Z' 'a-z')
@@ -90,9 +116,11 @@ staging() {
   libdir=$(dirname "$libdir")
   {
     tool_files bin/ share/man/man1/
+    echo etc/kestrune/DalvexKestrune.xml
     echo include/kestrune/kestrune.h
     for f in kestrune-config-version.cmake kestrune-config.cmake "kestrune-targets-$build_type.cmake" \
       kestrune-targets.cmake; do echo "$libdir/cmake/kestrune/$f"; done
+    echo "$libdir/DalvexKestrune.xml"
     echo "$libdir/libkestrune.so"
     echo "$libdir/libkestrune.so.$major"
     echo "$libdir/libkestrune.so.$version"
@@ -107,46 +135,91 @@ staging() {
   (cd "$stage" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
   same_list "the staged tree" "$work/expected" "$work/found"
 
-  local lib=$stage/$libdir
+  local lib=$stage/$libdir up
   [ "$(readlink "$lib/libkestrune.so")" = "libkestrune.so.$major" ] || fail "libkestrune.so does not link to libkestrune.so.$major"
   [ "$(readlink "$lib/libkestrune.so.$major")" = "libkestrune.so.$version" ] ||
     fail "libkestrune.so.$major does not link to libkestrune.so.$version"
-  readelf -d "$lib/libkestrune.so.$version" | grep -q "Library soname: \[libkestrune.so.$major\]" ||
+  grep -q "Library soname: \[libkestrune.so.$major\]" <<<"$(readelf -d "$lib/libkestrune.so.$version")" ||
     fail "the SONAME of libkestrune.so.$version is not libkestrune.so.$major"
   cmp -s "$root/include/kestrune/kestrune.h" "$stage/include/kestrune/kestrune.h" || fail "the staged header differs"
+  # The configuration: the default document in PREFIX/etc, read through a
+  # relative link beside the library.
+  up=$(sed 's|[^/]*|..|g' <<<"$libdir")
+  [ "$(readlink "$lib/DalvexKestrune.xml")" = "$up/etc/kestrune/DalvexKestrune.xml" ] ||
+    fail "$libdir/DalvexKestrune.xml does not link to $up/etc/kestrune/DalvexKestrune.xml"
+  cmp -s "$stage/etc/kestrune/DalvexKestrune.xml" "$stage/share/doc/libkestrune$major/examples/DalvexKestrune.xml" ||
+    fail "etc/kestrune/DalvexKestrune.xml is not the default document"
   echo "staged: $(wc -l <"$work/found") files; libkestrune.so.$version with SONAME libkestrune.so.$major"
 
-  # pkg-config sees only the staging prefix; its prefix is moved there.
-  export PKG_CONFIG_LIBDIR=$lib/pkgconfig
-  export PKG_CONFIG="pkg-config --define-variable=prefix=$stage"
-  [ "$($PKG_CONFIG --modversion kestrune)" = "$version" ] || fail "kestrune.pc does not give version $version"
-  local libs
-  libs=$($PKG_CONFIG --libs kestrune)
-  [ "${libs% }" = "-L$lib -lkestrune" ] || fail "kestrune.pc gives the link options $libs"
-  build_consumers "$root/examples" -DCMAKE_PREFIX_PATH="$stage"
-  unset PKG_CONFIG_LIBDIR PKG_CONFIG
-  # The CMake package's imported target gives the build its run path.
-  ldd "$work/cmake-consumer/checkout" | grep -q "libkestrune.so.$major => $lib/" ||
-    fail "the CMake consumer is not linked with the staged library"
+  # An edited configuration survives a second install over the tree.
+  printf '<Kestrune><Model>KA1</Model></Kestrune>\r\n' >"$stage/etc/kestrune/DalvexKestrune.xml"
+  cmake --install "$build" --prefix "$stage" >/dev/null
+  grep -q KA1 "$stage/etc/kestrune/DalvexKestrune.xml" || fail "a second install replaced the edited configuration"
 
-  # The terminal: the staged library in a folder of its own with its configuration.
-  local terminal=$work/terminal
-  mkdir -p "$terminal"
-  cp "$lib/libkestrune.so.$version" "$terminal/libkestrune.so.$major"
+  # The tree moves; everything below finds its files from their own places.
+  mv "$stage" "$work/moved"
+  stage=$work/moved
+  lib=$stage/$libdir
+  # pkg-config sees the tree through PKG_CONFIG_PATH alone, as a user points it there.
+  export PKG_CONFIG_PATH=$lib/pkgconfig
+  [ "$(pkg-config --modversion kestrune)" = "$version" ] || fail "kestrune.pc does not give version $version"
+  local libs cflags
+  libs=$(pkg-config --libs kestrune)
+  cflags=$(pkg-config --cflags kestrune)
+  [ "$(pkg_config_dir -L "$libs")" = "$(cd "$lib" && pwd -P)" ] && grep -qw -- -lkestrune <<<"$libs" ||
+    fail "kestrune.pc of the moved tree gives the link options $libs"
+  [ "$(pkg_config_dir -I "$cflags")" = "$(cd "$stage/include" && pwd -P)" ] ||
+    fail "kestrune.pc of the moved tree gives the compile options $cflags"
+  build_consumers "$root/examples" -DCMAKE_PREFIX_PATH="$stage"
+  unset PKG_CONFIG_PATH
+  # The CMake package's imported target gives the build its run path.
+  grep -q "libkestrune.so.$major => $lib/" <<<"$(ldd "$work/cmake-consumer/checkout")" ||
+    fail "the CMake consumer is not linked with the moved library"
+  echo "moved: built against it with pkg-config ($libs) and with the CMake package"
+
+  # The terminal: the library where it was installed, its configuration in
+  # etc/kestrune, which it reads through the link.
   "$here/configure_terminal.sh" "$stage/share/doc/libkestrune$major/examples/DalvexKestrune.xml" \
-    "$terminal/DalvexKestrune.xml"
-  LD_LIBRARY_PATH=$terminal KESTRUNE_LIBRARY=$terminal/libkestrune.so.$major \
+    "$stage/etc/kestrune/DalvexKestrune.xml"
+  LD_LIBRARY_PATH=$lib KESTRUNE_LIBRARY=$lib/libkestrune.so.$major \
     run_examples "$root/examples" "$stage/bin/kestrune-scalesim" "$stage/bin/kestrune-printersim"
+  only_entries "$stage/etc/kestrune" DalvexKestrune.xml
+  only_entries "$lib" DalvexKestrune.xml cmake libkestrune.so "libkestrune.so.$major" "libkestrune.so.$version" pkgconfig
+}
+
+# The library loaded once, as the checkouts load it: its configuration is read
+# (and, were it missing beside a library of its own, written) at load.
+load_library() {
+  "${sudo_cmd[@]}" python3 -c "import ctypes; ctypes.CDLL('libkestrune.so.$major')"
+}
+
+# The package again, as a later version: the same files, the version and the
+# exact dependencies on each other raised.
+repack() {  # package.deb new-version output.deb
+  local dir
+  dir=$work/repack/$(basename "$1" .deb)
+  mkdir -p "$work/repack"
+  dpkg-deb -R "$1" "$dir"
+  sed -i -e "s/^Version: .*/Version: $2/" -e "s/(= $version)/(= $2)/g" "$dir/DEBIAN/control"
+  dpkg-deb --root-owner-group -b "$dir" "$3" >/dev/null
+}
+
+# Runs a package tool with its output in a log, shown when it fails.
+quietly() {  # command...
+  "$@" </dev/null >"$work/tool.log" 2>&1 || { cat "$work/tool.log" >&2; fail "failed: $*"; }
+}
+
+package_status() {  # package: its dpkg status, or "absent"
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null || echo absent
 }
 
 debian() {
-  rm -f "$build"/*.deb
-  (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-  local runtime=(  "$build"/libkestrune"${major}"_"${version}"_*.deb)
+  local runtime=("$build"/libkestrune"${major}"_"${version}"_*.deb)
   local dev=("$build"/libkestrune-dev_"${version}"_*.deb)
   local tools=("$build"/kestrune-tools_"${version}"_*.deb)
   [ -f "${runtime[0]}" ] && [ -f "${dev[0]}" ] && [ -f "${tools[0]}" ] ||
-    fail "cpack did not make the three packages: $(ls "$build"/*.deb 2>/dev/null | tr '\n' ' ')"
+    fail "no packages in $build (scripts/build_packages.sh makes them): $(ls "$build"/*.deb 2>/dev/null | tr '\n' ' ')"
+  local packages=("${runtime[0]}" "${dev[0]}" "${tools[0]}") names=("libkestrune$major" libkestrune-dev kestrune-tools)
   echo "packages: $(cd "$build" && ls ./*.deb | tr '\n' ' ')"
   local depends
   depends=$(dpkg-deb -f "${runtime[0]}" Depends)
@@ -156,66 +229,225 @@ debian() {
     grep -qF "libkestrune$major (= $version)" <<<"$depends" ||
       fail "$(basename "$package") does not depend on libkestrune$major (= $version): $depends"
   done
-  grep -q "usr/lib/.*/libkestrune.so.$major -> libkestrune.so.$version" <<<"$(dpkg-deb -c "${runtime[0]}")" ||
+  local contents
+  contents=$(dpkg-deb -c "${runtime[0]}")
+  grep -q "usr/lib/.*/libkestrune.so.$major -> libkestrune.so.$version" <<<"$contents" ||
     fail "libkestrune$major lacks the libkestrune.so.$major link"
+  grep -q "usr/lib/.*/DalvexKestrune.xml -> /etc/kestrune/DalvexKestrune.xml$" <<<"$contents" ||
+    fail "libkestrune$major lacks the link from the library's folder to /etc/kestrune/DalvexKestrune.xml"
   grep -q "usr/lib/.*/libkestrune.so -> libkestrune.so.$major" <<<"$(dpkg-deb -c "${dev[0]}")" ||
     fail "libkestrune-dev lacks the libkestrune.so link"
+  [ "$(dpkg-deb -I "${runtime[0]}" conffiles)" = /etc/kestrune/DalvexKestrune.xml ] ||
+    fail "libkestrune$major does not mark /etc/kestrune/DalvexKestrune.xml as its configuration file"
+  # The symbols file names exactly what the library exports.
+  dpkg-deb -x "${runtime[0]}" "$work/runtime"
+  dpkg-deb -I "${runtime[0]}" symbols | sed -n 's/^ \([^@ ]*\)@Base .*/\1/p' | LC_ALL=C sort >"$work/symbols"
+  nm -D --defined-only "$work"/runtime/usr/lib/*/"libkestrune.so.$version" | awk '{print $3}' | LC_ALL=C sort \
+    >"$work/exported"
+  same_list "the symbols file of libkestrune$major" "$work/exported" "$work/symbols"
+  echo "symbols: $(wc -l <"$work/symbols") names, as exported"
 
   if command -v lintian >/dev/null; then
     echo "lintian:"
-    lintian --fail-on error --display-info "${runtime[0]}" "${dev[0]}" "${tools[0]}" | sed 's/^/  /' ||
-      fail "lintian found errors"
+    local status=0
+    lintian --fail-on error,warning --display-info "${packages[@]}" >"$work/lintian.log" 2>&1 || status=$?
+    grep -v '^running with root' "$work/lintian.log" | sed 's/^/  /' || true
+    [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
   else
-    echo "lintian is not installed: not run"
+    fail "lintian is not installed (scripts/setup.sh installs it)"
   fi
 
-  for package in "libkestrune$major" libkestrune-dev kestrune-tools; do
-    ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      fail "$package is installed already: the test needs a system without it"
+  local libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  for package in "${names[@]}"; do
+    [ "$(package_status "$package")" = absent ] ||
+      fail "$package is known to dpkg already ($(package_status "$package")): the test needs a system without it"
   done
-  cleanups+=("\"\${sudo_cmd[@]}\" apt-get purge -y -qq libkestrune$major libkestrune-dev kestrune-tools >/dev/null 2>&1")
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
-    "${runtime[0]}" "${dev[0]}" "${tools[0]}" >/dev/null
+  [ ! -e /etc/kestrune ] && [ ! -e "$libdir/DalvexKestrune.xml" ] && [ ! -L "$libdir/DalvexKestrune.xml" ] ||
+    fail "/etc/kestrune or $libdir/DalvexKestrune.xml exists already: the test needs a system without them"
+  cleanups+=("\"\${sudo_cmd[@]}\" rm -rf /etc/kestrune")
+  cleanups+=("\"\${sudo_cmd[@]}\" dpkg --purge ${names[*]} >/dev/null 2>&1")
+  cleanups+=("[ -L '$libdir/DalvexKestrune.xml' ] || \"\${sudo_cmd[@]}\" rm -f '$libdir/DalvexKestrune.xml'")
 
-  # The installed library reads its configuration beside itself, in the
-  # system's library folder: root puts it there from the example.
-  local libdir
-  libdir=$(dirname "$(dpkg -L "libkestrune$major" | grep "/libkestrune.so.$major$")")
-  [ ! -e "$libdir/DalvexKestrune.xml" ] || fail "$libdir/DalvexKestrune.xml exists already"
-  cleanups+=("\"\${sudo_cmd[@]}\" rm -f '$libdir/DalvexKestrune.xml'")
-  "$here/configure_terminal.sh" "/usr/share/doc/libkestrune$major/examples/DalvexKestrune.xml" "$work/config.xml"
+  # A terminal set up before the package had a configuration file: root put the
+  # configuration beside the library. The package takes it over into /etc.
+  "$here/configure_terminal.sh" "$work/runtime/usr/share/doc/libkestrune$major/examples/DalvexKestrune.xml" \
+    "$work/config.xml"
   "${sudo_cmd[@]}" cp "$work/config.xml" "$libdir/DalvexKestrune.xml"
+  quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    -o DPkg::Lock::Timeout=300 "${packages[@]}"
+  [ "$(readlink "$libdir/DalvexKestrune.xml")" = /etc/kestrune/DalvexKestrune.xml ] ||
+    fail "$libdir/DalvexKestrune.xml is not the package's link to /etc/kestrune/DalvexKestrune.xml"
+  cmp -s "$work/config.xml" /etc/kestrune/DalvexKestrune.xml ||
+    fail "the configuration put beside the library is not /etc/kestrune/DalvexKestrune.xml"
+  only_entries /etc/kestrune DalvexKestrune.xml
+  echo "installed: the configuration put beside the library moved to /etc/kestrune"
 
   local examples=/usr/share/doc/libkestrune-dev/examples
   build_consumers "$examples"
   run_examples "$examples" /usr/bin/kestrune-scalesim /usr/bin/kestrune-printersim
-  echo "installed from the packages and run from the installed files"
+  echo "the examples built and run from the installed files"
+
+  # A missing, then a broken configuration file: the library writes nothing,
+  # neither through the link into /etc nor beside itself under /usr.
+  local own=("$libdir"/DalvexKestrune*)
+  "${sudo_cmd[@]}" mv /etc/kestrune/DalvexKestrune.xml "$work/kept.xml"
+  load_library
+  only_entries /etc/kestrune
+  "${sudo_cmd[@]}" sh -c 'printf "<Kestrune><Model>KA1</Model>" >/etc/kestrune/DalvexKestrune.xml'
+  load_library
+  [ "$(cat /etc/kestrune/DalvexKestrune.xml)" = "<Kestrune><Model>KA1</Model>" ] ||
+    fail "the library changed a broken /etc/kestrune/DalvexKestrune.xml"
+  only_entries /etc/kestrune DalvexKestrune.xml
+  [ "$(echo "$libdir"/DalvexKestrune*)" = "${own[*]}" ] && [ -L "$libdir/DalvexKestrune.xml" ] ||
+    fail "the library wrote into $libdir: $(echo "$libdir"/DalvexKestrune*)"
+  "${sudo_cmd[@]}" mv "$work/kept.xml" /etc/kestrune/DalvexKestrune.xml
+  echo "a missing and a broken configuration: nothing written in /etc/kestrune or $libdir"
+
+  # An upgrade keeps the edited configuration without asking (no input to ask).
+  local upgraded=$version+1 later=()
+  for package in "${packages[@]}"; do
+    later+=("$work/$(basename "$package" .deb)-later.deb")
+    repack "$package" "$upgraded" "${later[-1]}"
+  done
+  quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive dpkg -i "${later[@]}"
+  [ "$(dpkg-query -W -f='${Version}' "libkestrune$major")" = "$upgraded" ] || fail "the upgrade to $upgraded failed"
+  cmp -s "$work/config.xml" /etc/kestrune/DalvexKestrune.xml || fail "the upgrade replaced the edited configuration"
+  only_entries /etc/kestrune DalvexKestrune.xml
+  echo "upgraded to $upgraded: the edited configuration kept"
+
+  # Removed: only the configuration file stays, as Debian keeps configuration
+  # until the purge; purged: nothing at all.
+  for package in "${names[@]}"; do dpkg -L "$package"; done | LC_ALL=C sort -u >"$work/installed"
+  quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq \
+    -o DPkg::Lock::Timeout=300 "${names[@]}"
+  [ "$(package_status "libkestrune$major")" = "deinstall ok config-files" ] ||
+    fail "libkestrune$major after removal: $(package_status "libkestrune$major")"
+  for package in libkestrune-dev kestrune-tools; do
+    [ "$(package_status "$package")" = absent ] || fail "$package after removal: $(package_status "$package")"
+  done
+  left_over >"$work/left"
+  [ "$(tr '\n' ' ' <"$work/left")" = "/etc/kestrune /etc/kestrune/DalvexKestrune.xml " ] ||
+    fail "after removal, left besides the configuration file: $(tr '\n' ' ' <"$work/left")"
+  cmp -s "$work/config.xml" /etc/kestrune/DalvexKestrune.xml || fail "the removal changed the configuration"
+  quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq \
+    -o DPkg::Lock::Timeout=300 "libkestrune$major"
+  for package in "${names[@]}"; do
+    [ "$(package_status "$package")" = absent ] || fail "$package after the purge: $(package_status "$package")"
+  done
+  left_over >"$work/left"
+  [ ! -s "$work/left" ] && [ ! -e /etc/kestrune ] ||
+    fail "after the purge, left: $(tr '\n' ' ' <"$work/left") $(ls -d /etc/kestrune 2>/dev/null)"
+  echo "removed: only /etc/kestrune/DalvexKestrune.xml kept; purged: nothing left"
+}
+
+# What is still there of the installed files: every file and link, and every
+# folder of our own (one whose name has "kestrune" in it).
+left_over() {
+  local path
+  while read -r path; do
+    if [ -L "$path" ] || { [ -e "$path" ] && [ ! -d "$path" ]; }; then
+      echo "$path"
+    elif [ -d "$path" ] && [[ $path == *kestrune* ]]; then
+      echo "$path"
+    fi
+  done <"$work/installed"
+}
+
+# The debug link of a stripped binary: the debug file's name and its CRC.
+check_debug_link() {  # stripped debug-file
+  local name
+  name=$(basename "$2")
+  ! grep -q ' \.debug_' <<<"$(i686-w64-mingw32-objdump -h "$1")" || fail "$(basename "$1") still holds debug sections"
+  grep -q ' \.debug_info ' <<<"$(i686-w64-mingw32-objdump -h "$2")" || fail "$name holds no debug information"
+  i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
+    fail "$(basename "$1") has no debug link"
+  python3 - "$work/debuglink" "$2" <<'PY' || fail "the debug link of $(basename "$1") does not name $name with its CRC"
+import os, struct, sys, zlib
+link = open(sys.argv[1], "rb").read()
+name = link[: link.index(b"\0")].decode()
+(crc,) = struct.unpack("<I", link[-4:])
+sys.exit(name != os.path.basename(sys.argv[2]) or crc != zlib.crc32(open(sys.argv[2], "rb").read()))
+PY
 }
 
 kit() {
-  rm -f "$build"/kestrune-*-win32.zip
+  rm -f "$build"/kestrune-*-win32*.zip
   (cd "$build" && cpack -G ZIP >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-  local zip=$build/kestrune-$version-win32.zip top=kestrune-$version-win32/
-  [ -f "$zip" ] || fail "cpack did not make $zip"
+  local zip=$build/kestrune-$version-win32.zip debug_zip=$build/kestrune-$version-win32-debug.zip
+  local top=kestrune-$version-win32/ binaries=(kestrune.dll)
+  has_target kestrune-cli && binaries+=(kestrune.exe)
+  [ -f "$zip" ] && [ -f "$debug_zip" ] || fail "cpack did not make $zip and $debug_zip"
   {
-    for f in kestrune.dll kestrune.lib kestrune.def include/kestrune/kestrune.h README.md CHANGELOG.md \
+    for f in "${binaries[@]}" kestrune.lib kestrune.def include/kestrune/kestrune.h README.md CHANGELOG.md \
+      LICENSE.txt COPYRIGHT.txt cmake/kestrune-config.cmake cmake/kestrune-config-version.cmake \
       examples/DalvexKestrune.xml; do echo "$top$f"; done
-    has_target kestrune-cli && echo "${top}kestrune.exe"
     example_files "${top}examples/"
   } | LC_ALL=C sort >"$work/expected"
   unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort >"$work/found"
   same_list "the Windows kit" "$work/expected" "$work/found"
-  for f in kestrune.dll kestrune.lib; do
-    unzip -p "$zip" "$top$f" | cmp -s - "$build/$f" || fail "the kit's $f is not the built one"
-  done
+  printf "$top%s.debug\n" "${binaries[@]}" | LC_ALL=C sort >"$work/expected"
+  unzip -Z1 "$debug_zip" | grep -v '/$' | LC_ALL=C sort >"$work/found-debug"
+  same_list "the kit's debug zip" "$work/expected" "$work/found-debug"
+  unzip -p "$zip" "${top}kestrune.lib" | cmp -s - "$build/kestrune.lib" || fail "the kit's kestrune.lib is not the built one"
+  unzip -p "$zip" "${top}README.md" | cmp -s - "$root/packaging/windows/README.md" ||
+    fail "the kit's README is not the Windows one (packaging/windows/README.md)"
+  unzip -p "$zip" "${top}LICENSE.txt" | cmp -s - "$root/LICENSE" || fail "the kit's LICENSE.txt is not LICENSE"
+  # The licences of what the DLL holds: the same copyright file as the Debian packages'.
+  unzip -p "$zip" "${top}COPYRIGHT.txt" >"$work/COPYRIGHT.txt"
+  cmp -s "$work/COPYRIGHT.txt" "$build/packaging/copyright" && grep -q '^Files: pugixml/' "$work/COPYRIGHT.txt" ||
+    fail "the kit's COPYRIGHT.txt does not name pugixml's licence"
   echo "$(basename "$zip"): $(wc -l <"$work/found") files"
   sed 's/^/  /' "$work/found"
+  echo "$(basename "$debug_zip"): $(tr '\n' ' ' <"$work/found-debug")"
 
-  # The C example built from the kit alone and run under Wine beside the kit's DLL.
-  (cd "$work" && unzip -q "$zip")
-  local kit=$work/$top
+  # Both zips unpack into one folder: the stripped binaries, each with a debug
+  # link to its file from the debug zip.
+  (cd "$work" && unzip -q "$zip" && unzip -q "$debug_zip")
+  local kit=$work/$top f
+  for f in "${binaries[@]}"; do
+    check_debug_link "$kit/$f" "$kit/$f.debug"
+    echo "  $f: $(stat -c %s "$kit/$f") bytes stripped, $(stat -c %s "$kit/$f.debug") bytes of debug information"
+  done
+
+  # The version resources, read back under Wine as installers read them.
+  # A Wine server of its own, whose messages at exit go nowhere.
+  wineserver -w
+  wineserver -p1 >/dev/null 2>&1
+  i686-w64-mingw32-gcc -std=c99 -O2 -Wall -Wextra -Werror -o "$kit/version_info.exe" \
+    "$here/version_info.c" -lversion
+  (cd "$kit" && wine ./version_info.exe "${binaries[@]}") | tr -d '\r' >"$work/versions" ||
+    fail "no version resource in $(tr '\n' ' ' <"$work/versions")"
+  local v=$version.0 description
+  for f in "${binaries[@]}"; do
+    description="Kestrune technician's tool"
+    [ "$f" = kestrune.exe ] || description="Kestrune scale, receipt printer and cash drawer library"
+    printf '%s\n' "File: $f" "Fixed file version: $v" "Fixed product version: $v" \
+      "CompanyName: Kestrune developers" "FileDescription: $description" "FileVersion: $version" \
+      "OriginalFilename: $f" "ProductName: Kestrune" "ProductVersion: $version"
+  done >"$work/expected-versions"
+  grep -vE '^(File type|InternalName|LegalCopyright):' "$work/versions" >"$work/found-versions"
+  same_list "the version resources" "$work/expected-versions" "$work/found-versions"
+  echo "version resources:"
+  sed 's/^/  /' "$work/versions"
+
+  # The C example built from the kit alone: on the command line, with the
+  # kit's CMake package, and as Visual C++ links it (clang for the MSVC target
+  # and lld-link, /SAFESEH as for every x86 image of link.exe).
   i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
     "$kit/examples/c/checkout.c" "$kit/kestrune.lib"
+  cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_PREFIX_PATH="$kit" >/dev/null
+  cmake --build "$work/kit-cmake" >/dev/null
+  grep -q 'DLL Name: kestrune.dll' <<<"$(i686-w64-mingw32-objdump -p "$work/kit-cmake/checkout.exe")" ||
+    fail "the kit's CMake package did not link the example with kestrune.dll"
+  clang --target=i686-pc-windows-msvc -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
+    "$here/visual_cpp_link.c" -o "$work/visual_cpp_link.obj"
+  lld-link -nologo -safeseh -nodefaultlib -entry:KestruneEntry -subsystem:console \
+    "$work/visual_cpp_link.obj" "$kit/kestrune.lib" -out:"$kit/visual_cpp_link.exe"
+  (cd "$kit" && wine ./visual_cpp_link.exe) || fail "the Visual C++ style link did not reach both conventions"
+  echo "built from the kit: on the command line, with its CMake package and as Visual C++ links"
+
+  # The command-line build run under Wine beside the kit's DLL.
   "$here/configure_terminal.sh" "$kit/examples/DalvexKestrune.xml" "$kit/DalvexKestrune.xml"
   # The Wine prefix's COM links are shared with the Windows tests: their locks,
   # which neither the programs nor a Wine server started for them inherit.
@@ -223,7 +455,6 @@ kit() {
   exec 7>"$dosdevices/../.kestrune-com5.lock" 8>"$dosdevices/../.kestrune-com6.lock"
   flock -w 600 7 && flock -w 600 8 || fail "COM5 and COM6 of the Wine prefix stay busy"
   cleanups+=("rm -f '$dosdevices/com5' '$dosdevices/com6'")
-  # A Wine server of its own, whose messages at exit go nowhere.
   wineserver -w
   wineserver -p1 >/dev/null 2>&1 7>&- 8>&-
   "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \

@@ -125,7 +125,11 @@ TEST_F(OpenTest, AChangedPortThatCannotBeOpenedFails) {
     WriteConfig(settings);
     StartRecording();
     EXPECT_EQ(printer::OpenPrinter(), HS_FAIL);
-    EXPECT_EQ(Log(), (std::vector<std::string>{kClosePort, kFailed}));
+    // The worker, which goes on with the port it had, may have logged its own
+    // outage by now on a busy machine; that entry is the outage test's.
+    std::vector<std::string> log = Log();
+    std::erase(log, std::string("ThreadFun>>>Failed to OpenCommPort."));
+    EXPECT_EQ(log, (std::vector<std::string>{kClosePort, kFailed}));
     EXPECT_EQ(Printed(), "");
     // The printer is back with the next good configuration.
     Start(Quiet("KC1", "80mm"));

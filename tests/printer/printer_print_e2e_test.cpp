@@ -9,6 +9,7 @@
 
 #include "kestrune/kestrune.h"
 #include "printer/printer_api.h"
+#include "printer/text_ring.h"
 #include "printer_sim_fixture.h"
 #include "scale/scale_api.h"
 
@@ -175,6 +176,41 @@ TEST_F(PrintTest, AnEmptyReceiptSendsNothing) {
   ASSERT_EQ(printer::BeginPrint(), HS_OK);
   ASSERT_TRUE(WaitForEntry(kNoData, 2));
   EXPECT_EQ(Printed(), Bytes({"Milk", kCut, kFeed}));
+}
+
+// PrintText keeps one entry of the text ring empty: of 10240 lines queued
+// without a BeginPrint the last is refused, and BeginPrint prints the 10239
+// others in order, across the ring's wrap; the next receipt follows. (A ring
+// of 10240 lines would make a task whose range ends where it begins: nothing
+// printed, and every later line refused.)
+TEST_F(PrintTest, AFullTextRingIsPrintedWholeAndTheNextReceiptFollows) {
+  const Settings unpaced = {{"Model", "KE1"}, {"POSPrinter/Auto0D0A", "Enable"}};
+  Start(unpaced);
+  PrintReceipt({{"first", 10}});  // so that the ring's lines run on past its last entry
+  Settings unlogged = unpaced;
+  unlogged.push_back({"POSPrinter/Autolog", "Disable"});
+  Start(unlogged);
+  const uint32_t size = printer::PRN_RING_SIZE;
+  std::string expected;
+  for (uint32_t i = 0; i < size; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    const int result = printer::PrintText(line.c_str(), 10);
+    if (i + 1 == size) {
+      EXPECT_EQ(result, HS_FAIL) << "the ring holds " << size - 1 << " lines";
+    } else {
+      ASSERT_EQ(result, HS_OK) << line;
+      expected += line + kLineEnd;
+    }
+  }
+  expected += kFeed;
+  ASSERT_EQ(printer::BeginPrint(), HS_OK);
+  EXPECT_TRUE(WaitUntil([&] { return printer_.count("lf") >= static_cast<long>(size); }, 30000));
+  const std::string printed = Printed();
+  EXPECT_TRUE(printed == expected) << printed.size() << " bytes printed of " << expected.size();
+
+  Start(unpaced);
+  PrintReceipt({{"Milk", 10}, {"Bread", 10}});
+  EXPECT_EQ(Printed(), Bytes({"Milk", kLineEnd, "Bread", kLineEnd, kFeed}));
 }
 
 TEST_F(PrintTest, CutPaperWaitsASecondThenCuts) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,39 +48,71 @@ TEST_F(TextRingTest, EmptyTextIsAnEntryOfLengthZero) {
   EXPECT_EQ(entry.filled, 1u);
 }
 
-TEST_F(TextRingTest, FullRingRefusesWithoutALogEntryAndWrapsOnceEmptied) {
+// Queues lines named by the entry each goes into.
+void QueueNamedByEntry(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    ASSERT_EQ(printer::QueueText(std::to_string(printer::TextWriteNo()).c_str(), 0),
+              QueueResult::Queued)
+        << i;
+}
+
+std::vector<std::string> TakeTexts(std::vector<printer::StagedText>& stage, uint32_t count) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < count; ++i) {
+    texts.emplace_back(stage[i].data, stage[i].length);
+    std::free(stage[i].data);
+  }
+  return texts;
+}
+
+// One entry always stays empty: with 10240 lines the range from the first to
+// the write position would begin where it ends and hold none of them.
+TEST_F(TextRingTest, FullRingKeepsOneEntryEmptyAndRefusesWithoutALogEntry) {
   config::SetSetting(config::Setting::PrinterAutolog, "Disable");
-  for (uint32_t i = 0; i < PRN_RING_SIZE; ++i)
-    ASSERT_EQ(printer::QueueText("x", 0), QueueResult::Queued) << i;
-  EXPECT_EQ(printer::TextWriteNo(), 0u);
+  QueueNamedByEntry(PRN_RING_SIZE - 1);
+  EXPECT_EQ(printer::TextWriteNo(), PRN_RING_SIZE - 1);
   config::SetSetting(config::Setting::PrinterAutolog, "Enable");
   clock_.clearSleeps();
   EXPECT_EQ(printer::QueueText("one too many", 0), QueueResult::RingFull);
   EXPECT_TRUE(LogLines().empty());
   EXPECT_EQ(clock_.sleeps(), std::vector<uint32_t>{17});
+  EXPECT_EQ(printer::TextRingEntry(PRN_RING_SIZE - 1).filled, 0u);
+  EXPECT_EQ(printer::TextWriteNo(), PRN_RING_SIZE - 1);
 
+  // The task that BeginPrint would post now takes every line.
   std::vector<printer::StagedText> stage(PRN_RING_SIZE);
-  EXPECT_EQ(printer::CollectText(0, 2, stage.data()), 2u);
-  for (uint32_t i = 0; i < 2; ++i) std::free(stage[i].data);
-  EXPECT_EQ(printer::QueueText("again", 0), QueueResult::Queued);
-  EXPECT_EQ(LogLines().front(), "PrintText>>>Circle,Prepare to copy str data!");
+  ASSERT_EQ(printer::CollectText(0, printer::TextWriteNo(), stage.data()), PRN_RING_SIZE - 1);
+  const std::vector<std::string> texts = TakeTexts(stage, PRN_RING_SIZE - 1);
+  EXPECT_EQ(texts.front(), "0");
+  EXPECT_EQ(texts.back(), "10238");
+  // The next lines go into entry 10239, then entry 0 with the Circle entries.
+  ASSERT_EQ(printer::QueueText("last", 0), QueueResult::Queued);
+  ASSERT_EQ(printer::QueueText("again", 0), QueueResult::Queued);
+  EXPECT_EQ(printer::TextWriteNo(), 1u);
+  EXPECT_EQ(LogLines()[3], "PrintText>>>Circle,Prepare to copy str data!");
+}
+
+TEST_F(TextRingTest, OnlyTheOldestLinesTakenOutMakeRoom) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  QueueNamedByEntry(PRN_RING_SIZE - 1);
+  std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+  ASSERT_EQ(printer::CollectText(0, 2, stage.data()), 2u);
+  TakeTexts(stage, 2);
+  QueueNamedByEntry(2);  // entries 10239 and 0; entry 1 stays empty
+  EXPECT_EQ(printer::QueueText("one too many", 0), QueueResult::RingFull);
+  EXPECT_EQ(printer::TextWriteNo(), 1u);
 }
 
 TEST_F(TextRingTest, CollectFollowsTheRangeAcrossTheWrap) {
   config::SetSetting(config::Setting::PrinterAutolog, "Disable");
-  for (uint32_t i = 0; i < PRN_RING_SIZE; ++i)
-    ASSERT_EQ(printer::QueueText(std::to_string(i).c_str(), 0), QueueResult::Queued);
+  QueueNamedByEntry(PRN_RING_SIZE - 1);
   std::vector<printer::StagedText> stage(PRN_RING_SIZE);
-  ASSERT_EQ(printer::CollectText(2, 10238, stage.data()), 10236u);
-  for (uint32_t i = 0; i < 10236; ++i) std::free(stage[i].data);
+  ASSERT_EQ(printer::CollectText(0, 10238, stage.data()), 10238u);
+  TakeTexts(stage, 10238);
+  QueueNamedByEntry(3);  // entries 10239, 0 and 1
 
   ASSERT_EQ(printer::CollectText(10238, 2, stage.data()), 4u);
-  std::vector<std::string> texts;
-  for (uint32_t i = 0; i < 4; ++i) {
-    texts.emplace_back(stage[i].data, stage[i].length);
-    std::free(stage[i].data);
-  }
-  EXPECT_EQ(texts, (std::vector<std::string>{"10238", "10239", "0", "1"}));
+  EXPECT_EQ(TakeTexts(stage, 4), (std::vector<std::string>{"10238", "10239", "0", "1"}));
   EXPECT_EQ(printer::TextRingEntry(10239).filled, 0u);
   EXPECT_EQ(printer::TextRingEntry(0).data, nullptr);
   EXPECT_EQ(printer::CollectText(7, 7, stage.data()), 0u);

@@ -75,6 +75,11 @@ sim_lock_wine_port() {
       exec 9>"$dosdevices/../.kestrune-com$port_number.lock"
       flock -w 600 9 || { echo "COM$port_number of the Wine prefix stays busy" >&2; exit 1; }
       wine_link=$dosdevices/com$port_number
+      # A link to a real device is put back afterwards; one left behind by a
+      # run that was killed points to a pseudo-terminal long gone and is
+      # dropped. Read before the simulator starts, which may make the link.
+      old_target=$(readlink "$wine_link" || true)
+      case "$old_target" in /dev/pts/*) old_target="" ;; esac
       ;;
   esac
 }
@@ -107,13 +112,7 @@ sim_start() {
 # Points the Wine port at the pseudo-terminal, runs the command and exits with
 # its status.
 sim_run() {
-  if [ -n "$wine_link" ]; then
-    # A link to a real device is put back afterwards; one left behind by a run
-    # that was killed points to a pseudo-terminal long gone and is dropped.
-    old_target=$(readlink "$wine_link" || true)
-    case "$old_target" in /dev/pts/*) old_target="" ;; esac
-    ln -sfn "$sim_pty" "$wine_link"
-  fi
+  [ -z "$wine_link" ] || ln -sfn "$sim_pty" "$wine_link"
   local status=0
   "${command[@]}" 9>&- || status=$?
   exit "$status"

@@ -89,6 +89,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return file;
 }
 
+bool IsFollowedLink(const std::string& path) {
+  struct stat link {};
+  struct stat directory {};
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         !SharedDirectory(ParentOf(path), &directory);
+}
+
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
     RecordOsError("fflush", nullptr);

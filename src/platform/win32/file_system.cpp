@@ -15,6 +15,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
+// Windows opens through every symbolic link (a reparse point on the file).
+bool IsFollowedLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
     RecordOsErrorCode("fflush", nullptr, errno);

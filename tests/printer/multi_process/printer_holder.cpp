@@ -5,6 +5,11 @@
 //                              which opens the printer the first time) and posts
 //                              it with BeginPrint; answers "queued <first result
 //                              that was not HS_OK, else 240>"
+//   open                       calls OpenPrinter; answers "opened <result>"
+//   operations                 calls OpenPrinter, PrintText, BeginPrint, CutPaper,
+//                              OpenCashDrawerEx and PrintBitmapFile (of a file
+//                              that does not exist) in turn; answers "results"
+//                              and the six results
 //   unload                     unloads the library; answers "unloaded"
 //   linger MS                  goes on without the library's code for MS
 //                              milliseconds, so that a worker left running in
@@ -30,6 +35,9 @@ namespace {
 
 using PrintTextFunction = int (*)(const char*, int);
 using BeginPrintFunction = int (*)(int);
+using NoArgumentFunction = int (*)();
+using IntArgumentFunction = int (*)(int);
+using PrintBitmapFunction = int (*)(const char*, int);
 
 void Answer(const std::string& text) {
   std::fputs((text + "\n").c_str(), stdout);
@@ -61,6 +69,49 @@ std::string QueueReceipt(std::istringstream& arguments) {
   return "queued " + std::to_string(result);
 }
 
+std::string Open() {
+  auto openPrinter = gLibrary->function<NoArgumentFunction>("OpenPrinter");
+  if (openPrinter == nullptr) return "failed no OpenPrinter";
+  return "opened " + std::to_string(openPrinter());
+}
+
+std::string Operations() {
+  auto openPrinter = gLibrary->function<NoArgumentFunction>("OpenPrinter");
+  auto printText = gLibrary->function<PrintTextFunction>("PrintText");
+  auto beginPrint = gLibrary->function<IntArgumentFunction>("BeginPrint");
+  auto cutPaper = gLibrary->function<IntArgumentFunction>("CutPaper");
+  auto openDrawer = gLibrary->function<NoArgumentFunction>("OpenCashDrawerEx");
+  auto printBitmap = gLibrary->function<PrintBitmapFunction>("PrintBitmapFile");
+  if (!openPrinter || !printText || !beginPrint || !cutPaper || !openDrawer || !printBitmap)
+    return "failed missing exports";
+  const int results[] = {openPrinter(), printText("operations", 0),  beginPrint(0), cutPaper(0),
+                         openDrawer(),  printBitmap("absent.bmp", 0)};
+  std::string answer = "results";
+  for (int result : results) answer += " " + std::to_string(result);
+  return answer;
+}
+
+// The answer to one command line.
+std::string Obey(const std::string& line) {
+  std::istringstream arguments(line);
+  std::string command;
+  arguments >> command;
+  if (command == "receipt") return QueueReceipt(arguments);
+  if (command == "open") return Open();
+  if (command == "operations") return Operations();
+  if (command == "unload") {
+    gLibrary->unload();
+    return "unloaded";
+  }
+  if (command == "linger") {
+    unsigned ms = 0;
+    arguments >> ms;
+    kestrune::test::PauseMs(ms);
+    return "lingered";
+  }
+  return "unknown " + line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,23 +125,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   Answer("loaded");
-  for (std::string line = NextCommand(); line != "exit"; line = NextCommand()) {
-    std::istringstream arguments(line);
-    std::string command;
-    arguments >> command;
-    if (command == "receipt") {
-      Answer(QueueReceipt(arguments));
-    } else if (command == "unload") {
-      gLibrary->unload();
-      Answer("unloaded");
-    } else if (command == "linger") {
-      unsigned ms = 0;
-      arguments >> ms;
-      kestrune::test::PauseMs(ms);
-      Answer("lingered");
-    } else {
-      Answer("unknown " + line);
-    }
-  }
+  for (std::string line = NextCommand(); line != "exit"; line = NextCommand()) Answer(Obey(line));
   return 0;
 }

@@ -1,0 +1,43 @@
+# A version resource (VERSIONINFO) in the DLL and in each program of the kit:
+# file and product version from the project's version, the company, a
+# description and the original file name.
+set(CPACK_PACKAGE_VENDOR "Kestrune developers")
+
+# The file name a target builds: kestrune.dll, kestrune.exe.
+function(kestrune_binary_file_name target variable)
+  get_target_property(type ${target} TYPE)
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  get_target_property(prefix ${target} PREFIX)
+  if(NOT prefix)
+    set(prefix "")
+  endif()
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(suffix ${CMAKE_SHARED_LIBRARY_SUFFIX})
+  else()
+    set(suffix ${CMAKE_EXECUTABLE_SUFFIX})
+  endif()
+  set(${variable} ${prefix}${name}${suffix} PARENT_SCOPE)
+endfunction()
+
+function(kestrune_version_resource target description)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(KESTRUNE_RC_FILE_TYPE VFT_DLL)
+  else()
+    set(KESTRUNE_RC_FILE_TYPE VFT_APP)
+  endif()
+  set(KESTRUNE_RC_DESCRIPTION "${description}")
+  kestrune_binary_file_name(${target} KESTRUNE_RC_FILE_NAME)
+  string(REGEX REPLACE "\\.[^.]*$" "" KESTRUNE_RC_INTERNAL_NAME ${KESTRUNE_RC_FILE_NAME})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/version-${target}.rc)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+kestrune_version_resource(kestrune "Kestrune scale, receipt printer and cash drawer library")
+if(TARGET kestrune-cli)
+  kestrune_version_resource(kestrune-cli "Kestrune technician's tool")
+endif()
