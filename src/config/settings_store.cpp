@@ -3,6 +3,7 @@
 
 #include "config/settings.h"
 #include "config/settings_publish.h"
+#include "platform/hot_path.h"
 #include "platform/lock.h"
 
 namespace kestrune::config {
@@ -100,7 +101,7 @@ void ReleaseSettings() {
   SnapshotChanged();
 }
 
-uint64_t SettingsGeneration() {
+KESTRUNE_HOT_PATH uint64_t SettingsGeneration() {
   return gGeneration.load(std::memory_order_acquire);
 }
 

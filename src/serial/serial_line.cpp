@@ -1,5 +1,7 @@
 #include "serial/serial_line.h"
 
+#include "platform/hot_path.h"
+
 namespace kestrune::serial {
 
 static_assert(SerialLine::kInputSize <= 255, "buffer positions are 8-bit");
@@ -39,7 +41,7 @@ bool SerialLine::write(const void* data, std::size_t length) {
 // Clearing the output queue would drop a command still on its way (on a
 // pseudo-terminal even one already handed to the far end), so the output is
 // drained instead; only when that fails is it cleared with the input.
-void SerialLine::purge() {
+KESTRUNE_HOT_PATH void SerialLine::purge() {
   clearInput();
   if (!isOpen()) return;
   const platform::DeviceMethods& line = *device_->methods;
@@ -49,7 +51,7 @@ void SerialLine::purge() {
              drained ? platform::kPurgeRxAbort | platform::kPurgeRxClear : platform::kPurgeAll);
 }
 
-int SerialLine::refill(char* byte) {
+KESTRUNE_HOT_PATH int SerialLine::refill(char* byte) {
   if (!isOpen()) return 0;
   long got = device_->methods->readAvailable(device_, input_, sizeof input_);
   if (got < 0) {

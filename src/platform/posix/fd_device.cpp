@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/hot_path.h"
 #include "platform/serial_timeouts.h"
 #include "platform/trace.h"
 
@@ -18,7 +19,7 @@ namespace kestrune::platform {
 namespace {
 
 // The device's own clock, not the one tests may replace: time-outs are real waits.
-uint64_t NowMs() {
+KESTRUNE_HOT_PATH uint64_t NowMs() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
@@ -59,7 +60,7 @@ int FirstByteWaitMs(const SerialTimeouts& timeouts) {
 }
 
 // Waits up to `waitMs` for `events`. False when the device hung up or failed.
-bool AwaitReady(const FdDevice& device, short events, int waitMs) {
+KESTRUNE_HOT_PATH bool AwaitReady(const FdDevice& device, short events, int waitMs) {
   struct pollfd entry {
     device.fd, events, 0
   };
@@ -124,7 +125,7 @@ long FdRead(Device* base, void* buffer, size_t length) {
 // One poll and one read of the whole buffer when a byte comes: the queue is
 // mostly empty when a reader asks (after a purge, or once it took the last
 // bytes), so waiting first saves the read that would find nothing.
-long FdReadAvailable(Device* base, void* buffer, size_t length) {
+KESTRUNE_HOT_PATH long FdReadAvailable(Device* base, void* buffer, size_t length) {
   const FdDevice& device = *AsFd(base);
   if (buffer == nullptr) return -1;
   if (length == 0) return 0;
@@ -194,7 +195,7 @@ bool FdDrain(Device* base) {
   return true;
 }
 
-bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
+KESTRUNE_HOT_PATH bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
   const FdDevice& device = *AsFd(base);
   const bool input = (flags & kPurgeRxClear) != 0;
   const bool output = (flags & kPurgeTxClear) != 0;
