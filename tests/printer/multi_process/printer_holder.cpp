@@ -87,7 +87,10 @@ std::string Operations() {
   const int results[] = {openPrinter(), printText("operations", 0),  beginPrint(0), cutPaper(0),
                          openDrawer(),  printBitmap("absent.bmp", 0)};
   std::string answer = "results";
-  for (int result : results) answer += " " + std::to_string(result);
+  for (int result : results) {
+    answer += ' ';
+    answer += std::to_string(result);
+  }
   return answer;
 }
 
