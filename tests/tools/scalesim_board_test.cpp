@@ -69,7 +69,8 @@ TEST(ScalesimBoardTest, CommandsAreAnsweredByPolicy) {
       {"calz", "silent", "ZERO\r\n", "", "01.235", "00.000", 0},
       {"calz", "silent", "CALZ\r\n", "RET:OK\r\n", "00.000", "00.000", 0},
       {"all", "silent", "TARE\r\n", "RET:OK\r\n", "00.000", "01.235", 0},
-      {"all", "silent", "\r\nYTARE 1.500\r\n", "RET:OK\r\n", "01.235", " 1.500", 0},
+      {"all", "silent", "\r\nYTARE 1.500\r\n", "RET:OK\r\n", "-0.265", " 1.500", 0},
+      {"all", "frame", "\r\nYTARE  .   \r\n", frame, "01.235", "00.000", 0},  // no weight
       {"all", "frame", "YTARE12\r\n", frame, "01.235", "00.000", 0},
       {"all", "silent", "OPEN\r\n", "RET:OK\r\n", "01.235", "00.000", 1},
       {"none", "silent", "OPEN\r\n", "", "01.235", "00.000", 1},
@@ -87,6 +88,66 @@ TEST(ScalesimBoardTest, CommandsAreAnsweredByPolicy) {
     EXPECT_EQ(board.settings().weight, c.weight) << c.bytes;
     EXPECT_EQ(board.settings().tare, c.tare) << c.bytes;
     EXPECT_EQ(board.drawerOpenings(), c.drawer) << c.bytes;
+  }
+}
+
+// What lies on the plate and the board's zero and tare: the frames show
+// load - zero - tare, whatever order the checkout and the customer go in.
+TEST(ScalesimPlateTest, TheFramesShowTheLoadLessZeroAndTare) {
+  struct Step {
+    const char* input;  // a control line, or board command bytes (ending in CR LF)
+    const char* frame;  // the next frame
+  };
+  struct Case {
+    const char* what;
+    Step steps[5];
+  };
+  const Case cases[] = {
+      {"a box tared, then the goods in it",
+       {{"set load 0.350", "WGT:100.350P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P00.350\r\n"},
+        {"set load 1.585", "WGT:101.235P00.350\r\n"},
+        {"set load 0", "WGT:1-0.350P00.350\r\n"}}},
+      {"zero with a load, the tare stays",
+       {{"set load 0.200", "WGT:100.200P00.000\r\n"},
+        {"ZERO\r\n", "WGT:100.000P00.000\r\n"},
+        {"set load 1.200", "WGT:101.000P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P01.000\r\n"},
+        {"CALZ\r\n", "WGT:1-1.000P01.000\r\n"}}},
+      {"a preset tare, then a cleared one",
+       {{"set load 2", "WGT:102.000P00.000\r\n"},
+        {"\r\nYTARE 0.500\r\n", "WGT:101.500P 0.500\r\n"},
+        {"\r\nYTARE00.000\r\n", "WGT:102.000P00.000\r\n"}}},
+      {"a frame field set as text is the gross on the plate",
+       {{"set weight 01.500", "WGT:101.500P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P01.500\r\n"},
+        {"set weight 01.235", "WGT:101.235P01.500\r\n"},
+        {"\r\nYTARE00.000\r\n", "WGT:101.235P00.000\r\n"}}},
+      {"beyond what six characters show",
+       {{"set load 99.999", "WGT:199.999P00.000\r\n"},
+        {"\r\nYTARE-1.000\r\n", "WGT:1--O---P-1.000\r\n"},
+        {"set load -9.999", "WGT:1-8.999P-1.000\r\n"},
+        {"\r\nYTARE 0.001\r\n", "WGT:1--O---P 0.001\r\n"}}},
+      {"S frames",
+       {{"set kind S", "S0@0+0000.000\r\n"},
+        {"set load 1.585", "S0@0+0001.585\r\n"},
+        {"TARE\r\n", "ST@0+0000.000\r\n"},
+        {"set load 0.5", "ST@F-0001.085\r\n"},
+        {"set load -999.999", "ST@E-0999.999\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    for (const Step& step : c.steps) {
+      if (step.input == nullptr) break;
+      std::string input = step.input;
+      if (input.size() >= 2 && input.compare(input.size() - 2, 2, "\r\n") == 0) {
+        board.receive(input, 0);
+        EXPECT_EQ(board.takeDueAnswers(0), "RET:OK\r\n") << c.what << ": " << input;
+      } else {
+        ASSERT_EQ(Control(board, input), "ok") << c.what << ": " << input;
+      }
+      EXPECT_EQ(board.tick(), step.frame) << c.what << ": after " << input;
+    }
   }
 }
 
@@ -136,26 +197,34 @@ TEST(ScalesimBoardTest, StreamModes) {
 
 TEST(ScalesimControlTest, StateReceivedClearAndReset) {
   Board board;
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  const std::string atRest = "ok paused=0 weight=00.000 tare=00.000 drawer=0 load=0.000 zero=0.000";
+  EXPECT_EQ(Control(board, "state"), atRest);
   EXPECT_EQ(Control(board, "received"), "ok");
   board.receive("PAUSE\r\nOPEN\r\n", 0);
   ASSERT_EQ(Control(board, "set weight 12.345\r\n"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=1 weight=12.345 tare=00.000 drawer=1");
+  EXPECT_EQ(Control(board, "state"),
+            "ok paused=1 weight=12.345 tare=00.000 drawer=1 load=12.345 zero=0.000");
   EXPECT_EQ(Control(board, "received"), "ok " + ToHex("PAUSE\r\nOPEN\r\n"));
   EXPECT_EQ(Control(board, "clear"), "ok");
   EXPECT_EQ(Control(board, "received"), "ok");
   board.receive("OPEN\r\n", 0);
   EXPECT_EQ(Control(board, "reset"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "state"), atRest);
   EXPECT_EQ(Control(board, "received"), "ok");
   EXPECT_EQ(board.takeDueAnswers(0), "") << "reset drops waiting answers";
   Control(board, "set kind S");
   EXPECT_EQ(Control(board, "set weight 001.235"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=001.235 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "state"),
+            "ok paused=0 weight=001.235 tare=00.000 drawer=0 load=1.235 zero=0.000");
 }
 
 TEST(ScalesimControlTest, BadLinesGetAnError) {
   const char* bad[] = {"set weight 1.5",
+                       "set load 1.2345",
+                       "set load 1000",
+                       "set load  1.5",
+                       "set load .5",
+                       "set load 01.2kg",
                        "set tare 0000000",
                        "set status x",
                        "set kind X",
