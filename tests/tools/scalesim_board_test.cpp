@@ -1,13 +1,18 @@
 // The simulated board's behaviour, driven directly: frames, commands and their
 // answers, stream modes, and the control protocol's replies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "scalesim/board.h"
 #include "scalesim/control_commands.h"
 #include "scalesim/frames.h"
 #include "scalesim/options.h"
+#include "scalesim/session_log.h"
 #include "scalesim/sync_marker.h"
 
 namespace kestrune::scalesim {
@@ -249,6 +254,58 @@ TEST(ScalesimControlTest, BadLinesGetAnError) {
   bool quit = false;
   EXPECT_EQ(ApplyControlCommand(board, "quit", &quit), "ok");
   EXPECT_TRUE(quit);
+}
+
+// The board's events for the session page: the streamed frames as runs of the
+// same frame, each written when it ends, at the time of its first frame and
+// before the event that ended it.
+TEST(ScalesimSessionLogTest, StreamedFramesAreRunsOfTheSameFrame) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("scalesim-session-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  {
+    SessionLog log(dir.string());
+    std::string error;
+    ASSERT_TRUE(log.open(&error)) << error;
+    for (int i = 0; i < 3; ++i) log.streamed("WGT:100.000P00.000\r\n", false);
+    log.controlled("set load 1.585\r\n", "ok");
+    log.streamed("WGT:101.585P00.000\r\n", false);
+    log.streamed("WGT:101.585P00.000\r\n", false);
+    log.received("PAUSE\r\n\r\nYTA");
+    log.received("RE00.350\r\n");
+    log.replied("RET:OK\r\n");
+    log.streamed("WGT:101.235P00.350\r\n", false);
+    log.streamed("\x01\x02", true);
+    log.streamed("\x03\x04", true);
+    log.controlled("state", "ok paused=0");  // no change: not an event, the run goes on
+    log.streamed("\x05\x06", true);
+    log.streamStopped();
+    log.streamStopped();  // nothing more to end
+    log.streamed("WGT:101.235P00.350\r\n", false);
+  }  // the last run is written at the end
+  std::ifstream file(dir / "scale-events.tsv");
+  std::vector<std::string> events;
+  for (std::string line; std::getline(file, line);) {
+    std::string event = line.substr(line.find('\t') + 1);
+    // "3 frames in 0.000 s: ..." without the run's length of time
+    size_t in = event.find(" in "), colon = event.find(": ");
+    if (in != std::string::npos && colon != std::string::npos) event.erase(in, colon - in);
+    events.push_back(event);
+  }
+  fs::remove_all(dir);
+  const std::vector<std::string> expected = {
+      "frames\t3 frames: WGT:100.000P00.000",
+      "control\tset load 1.585",
+      "frames\t2 frames: WGT:101.585P00.000",
+      "command\tPAUSE",
+      "command\t",
+      "command\tYTARE00.350",
+      "reply\tRET:OK\\r\\n",
+      "frames\t1 frame: WGT:101.235P00.350",
+      "frames\t3 ticks: noise, 2 bytes without a line end",
+      "frames\t1 frame: WGT:101.235P00.350",
+  };
+  EXPECT_EQ(events, expected);
 }
 
 TEST(ScalesimHexTest, BytesRoundTrip) {

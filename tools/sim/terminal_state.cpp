@@ -47,8 +47,16 @@ void LiftLoad(TerminalState* state) {
   state->load = "0.000";
 }
 
+std::string LoadLine(const TerminalState& state) {
+  return "set load " + state.load;
+}
+
+std::string ModeLine(const TerminalState& state) {
+  return "set mode " + state.mode;
+}
+
 std::vector<std::string> ScaleLines(const TerminalState& state) {
-  return {"set load " + state.load, "set mode " + state.mode};
+  return {LoadLine(state), ModeLine(state)};
 }
 
 std::vector<std::string> PrinterLines(const TerminalState& state) {

@@ -24,7 +24,11 @@ struct TerminalState {
 bool SetLoad(std::string_view kg, TerminalState* state, std::string* error);
 void LiftLoad(TerminalState* state);
 
+// Every line of the scale's state (for a simulator started again), or the
+// one for the plate or the stream's mode alone.
 std::vector<std::string> ScaleLines(const TerminalState& state);
+std::string LoadLine(const TerminalState& state);
+std::string ModeLine(const TerminalState& state);
 std::vector<std::string> PrinterLines(const TerminalState& state);
 
 }  // namespace kestrune::sim

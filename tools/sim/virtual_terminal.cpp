@@ -222,15 +222,15 @@ std::string VirtualTerminal::applyLocked(const std::string& line, bool* quit) {
     TerminalState next = state_;
     if (!SetLoad(arg, &next, &error)) return "error " + error;
     state_ = next;
-    return send(true, ScaleLines(state_));
+    return send(true, {LoadLine(state_)});
   }
-  if (words.size() == 1 &&
-      (verb == "lift" || verb == "silent" || verb == "garbled" || verb == "normal")) {
-    if (verb == "lift")
-      LiftLoad(&state_);
-    else
-      state_.mode = verb == "garbled" ? "noise" : verb;
-    return send(true, ScaleLines(state_));
+  if (verb == "lift" && words.size() == 1) {
+    LiftLoad(&state_);
+    return send(true, {LoadLine(state_)});
+  }
+  if (words.size() == 1 && (verb == "silent" || verb == "garbled" || verb == "normal")) {
+    state_.mode = verb == "garbled" ? "noise" : verb;
+    return send(true, {ModeLine(state_)});
   }
   bool cover = verb == "cover" && (arg == "open" || arg == "close");
   bool paper = verb == "paper" && (arg == "out" || arg == "in");
