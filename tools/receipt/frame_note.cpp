@@ -27,7 +27,8 @@ std::string StandardFrame(const std::string& frame) {
 
 // "S" tareflag stable range sign "0" weight(7).
 std::string SFrame(const std::string& frame) {
-  std::string weight = (frame[4] == '-' ? "-" : "") + frame.substr(6, 7);
+  std::string weight = frame.substr(6, 7);
+  if (frame[4] == '-') weight.insert(0, 1, '-');
   char range = frame[3];
   std::string judged = range == '0'                   ? "in range"
                        : range == 'F' || range == 'H' ? "under the range"

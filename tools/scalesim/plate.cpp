@@ -70,7 +70,9 @@ bool ParseKilograms(std::string_view text, int64_t* grams) {
 
 std::string KilogramText(int64_t grams) {
   int64_t size = std::llabs(grams);
-  return (grams < 0 ? "-" : "") + Printed("%lld.%03lld", size / 1000, size % 1000);
+  std::string text = Printed("%lld.%03lld", size / 1000, size % 1000);
+  if (grams < 0) text.insert(0, 1, '-');
+  return text;
 }
 
 void ShowPlate(BoardSettings* s) {
