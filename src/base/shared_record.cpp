@@ -38,8 +38,9 @@ constexpr uint64_t kTombstone = uint64_t{1} << 63;
 constinit platform::SharedMemory gSharedMemory;
 constinit Record gPrivateRecord{};  // stands in when no shared memory can be had
 constinit Record* gRecord = &gPrivateRecord;
-constinit uint32_t gOurSlot = 0;  // 1..64 while counted in a slot; 0 otherwise
-constinit bool gSlotless = false;
+constinit uint32_t gOurSlot = 0;   // 1..64 while counted in a slot; 0 otherwise
+constinit bool gSlotless = false;  // counted in slotlessCount
+constinit bool gClaiming = false;  // one thread at a time claims a freed slot
 constinit uint64_t gOurToken = 0;
 // Flag operations check gOpen inside an in-flight count, so that detach can
 // wait until none is half done before it gives back the flags and the slot.
@@ -131,15 +132,39 @@ void SweepEndedProcesses() {
 void ClaimSlot() {
   for (uint32_t i = 0; i < kProcessSlotCount; ++i) {
     if (CompareAndSwap(gRecord->processes[i], uint64_t{0}, gOurToken)) {
-      gOurSlot = i + 1;
+      Store(gOurSlot, i + 1);
       return;
     }
   }
 }
 
+// A process that found every slot taken at attach claims one as soon as one
+// is free, from the flag take that finds it. The slot is counted before the
+// slotless count drops, so attachCount is never one too low meanwhile.
+bool ClaimFreedSlot() {
+  if (__atomic_exchange_n(&gClaiming, true, __ATOMIC_SEQ_CST)) {
+    // Another thread of this process is claiming: its outcome is ours too.
+    for (int round = 0; round < 100 && Load(gClaiming); ++round) platform::SleepMs(1);
+    return Load(gOurSlot) != 0;
+  }
+  if (Load(gOurSlot) == 0) {
+    ClaimSlot();
+    if (Load(gOurSlot) == 0) {
+      SweepEndedProcesses();
+      ClaimSlot();
+    }
+    if (Load(gOurSlot) != 0 && __atomic_exchange_n(&gSlotless, false, __ATOMIC_SEQ_CST)) {
+      __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+      Recount();
+    }
+  }
+  Store(gClaiming, false);
+  return Load(gOurSlot) != 0;
+}
+
 void GiveBackIfHeld(SharedFlag flag) {
   if (__atomic_exchange_n(&HeldHere(flag), false, __ATOMIC_SEQ_CST))
-    CompareAndSwap(FlagWord(flag), gOurSlot, 0u);
+    CompareAndSwap(FlagWord(flag), Load(gOurSlot), 0u);
 }
 
 // Until every flag operation that began before detach has ended; bounded, so a
@@ -154,10 +179,11 @@ void AttachSharedState() {
   if (gSharedMemory.open(SharedName().c_str(), sizeof(Record)))
     gRecord = static_cast<Record*>(gSharedMemory.data());
   gOurToken = platform::CurrentProcessToken();
+  Store(gClaiming, false);
   SweepEndedProcesses();
   ClaimSlot();
-  gSlotless = gOurSlot == 0;
-  if (gSlotless) __atomic_add_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  Store(gSlotless, Load(gOurSlot) == 0);
+  if (Load(gSlotless)) __atomic_add_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
   Recount();
   __atomic_add_fetch(&gEpoch, 1u, __ATOMIC_SEQ_CST);
   Store(gOpen, true);
@@ -168,11 +194,12 @@ void DetachSharedState(DetachKind kind) {
   if (kind != DetachKind::ExitThreadsGone) WaitForFlagOperations();
   GiveBackIfHeld(SharedFlag::PrinterBusy);
   GiveBackIfHeld(SharedFlag::BitmapBusy);
-  if (gOurSlot != 0) Store(gRecord->processes[gOurSlot - 1], uint64_t{0});
-  if (gSlotless) __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  if (const uint32_t slot = Load(gOurSlot); slot != 0)
+    Store(gRecord->processes[slot - 1], uint64_t{0});
+  if (__atomic_exchange_n(&gSlotless, false, __ATOMIC_SEQ_CST))
+    __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
   Recount();
-  gOurSlot = 0;
-  gSlotless = false;
+  Store(gOurSlot, 0u);
   if (kind == DetachKind::Unload) {
     gRecord = &gPrivateRecord;
     gSharedMemory.close();
@@ -205,11 +232,12 @@ void SharedFlagHold::release() {
 
 SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
   FlagOperation operation;
-  if (!operation.open() || gOurSlot == 0) return {};
+  if (!operation.open()) return {};
+  if (Load(gOurSlot) == 0 && !ClaimFreedSlot()) return {};
   uint32_t& word = FlagWord(flag);
   uint32_t holder = Load(word);
   if (holder != 0 && holder <= kProcessSlotCount) SweepSlot(holder - 1);
-  if (!CompareAndSwap(word, 0u, gOurSlot)) return {};
+  if (!CompareAndSwap(word, 0u, Load(gOurSlot))) return {};
   Store(HeldHere(flag), true);
   return SharedFlagHold(flag, Load(gEpoch));
 }
@@ -220,7 +248,8 @@ uint32_t AttachedProcessCount() {
 }
 
 bool SharedFlagHeldByUs(SharedFlag flag) {
-  return gOurSlot != 0 && Load(FlagWord(flag)) == gOurSlot;
+  const uint32_t slot = Load(gOurSlot);
+  return slot != 0 && Load(FlagWord(flag)) == slot;
 }
 
 uint32_t SharedFlagValue(SharedFlag flag) {
@@ -228,7 +257,7 @@ uint32_t SharedFlagValue(SharedFlag flag) {
 }
 
 uint32_t OurProcessSlot() {
-  return gOurSlot;
+  return Load(gOurSlot);
 }
 
 std::string PrinterSlotText(int slot) {

@@ -8,7 +8,8 @@
 // holder gives a flag back, through the hold object that taking it returned;
 // a flag whose holder ended without unloading the library (killed) is given
 // back by the sweep of that process's slot. A process that found no free slot
-// is counted but can never take a flag.
+// is counted, takes no flag while it has none, and claims a slot at the first
+// take that finds one free.
 #include <cstdint>
 #include <string>
 
@@ -58,9 +59,10 @@ class SharedFlagHold {
   bool held_ = false;
 };
 
-// One compare-and-swap attempt; a flag whose holder has ended is swept first.
-// Empty when the flag is taken (also by another thread of this process), or
-// this process has no slot.
+// One compare-and-swap attempt; a flag whose holder has ended is swept first,
+// and a process without a slot first claims one that is free (or freed by the
+// sweep of an ended process). Empty when the flag is taken (also by another
+// thread of this process), or this process still has no slot.
 SharedFlagHold TryTakeSharedFlag(SharedFlag flag);
 
 // attachCount after sweeping the slots of ended processes.

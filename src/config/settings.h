@@ -55,6 +55,9 @@ void SetSetting(Setting setting, const std::string& value);
 void ClearSettings();
 
 bool LoadSettings();
+// True once a load from the configuration file has succeeded (since the last
+// ClearSettings); the values may be older than the latest, failed load.
+bool SettingsLoaded();
 void LoadSettingsOrDefaults();
 void SnapshotSettings();
 // The value a setting had at the last SnapshotSettings().

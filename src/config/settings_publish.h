@@ -3,7 +3,8 @@
 
 namespace kestrune::config {
 
-// Makes a complete set of values the current snapshot in one step.
+// Makes a complete set of values loaded from the file the current snapshot in
+// one step.
 void PublishSettings(SettingValues values);
 
 // Frees the snapshots when the library is unloaded from a process that goes on;

@@ -14,6 +14,7 @@ namespace {
 struct Snapshots {
   std::shared_ptr<const SettingValues> current;
   SettingValues previous;  // used only by OpenPrinter, under printerBusy
+  bool loaded = false;     // a load from the file has been published
 };
 
 // Guards the pointer and the swap of the snapshot; readers keep their snapshot
@@ -56,6 +57,12 @@ constexpr const char* kNames[kSettingCount] = {
     "POSPrinter/PrinterStatus",
 };
 
+// Called with gSnapshotLock held.
+void Swap(SettingValues values) {
+  auto next = std::make_shared<const SettingValues>(std::move(values));
+  Store().current.swap(next);
+}
+
 }  // namespace
 
 const char* SettingName(Setting setting) {
@@ -68,9 +75,14 @@ std::shared_ptr<const SettingValues> CurrentSettings() {
 }
 
 void PublishSettings(SettingValues values) {
-  auto next = std::make_shared<const SettingValues>(std::move(values));
   platform::LockGuard hold(gSnapshotLock);
-  Store().current.swap(next);
+  Swap(std::move(values));
+  Store().loaded = true;
+}
+
+bool SettingsLoaded() {
+  platform::LockGuard hold(gSnapshotLock);
+  return Store().loaded;
 }
 
 void ReleaseSettings() {
@@ -94,13 +106,14 @@ void SetSetting(Setting setting, const std::string& value) {
   const auto& current = Store().current;
   SettingValues values = current ? *current : SettingValues{};
   values[static_cast<int>(setting)] = value;
-  PublishSettings(std::move(values));
+  Swap(std::move(values));
 }
 
 void ClearSettings() {
   platform::LockGuard hold(gSnapshotLock);
   Store().current.reset();
   Store().previous = SettingValues{};
+  Store().loaded = false;
 }
 
 void SnapshotSettings() {

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
@@ -25,10 +26,12 @@ constexpr unsigned char kInitialise[] = {0x1B, 0x40};
 constexpr unsigned char kPaperWidth58[] = {0x1B, 0x4E, 0x0A, 0x01};
 constexpr unsigned char kPaperWidth80[] = {0x1B, 0x4E, 0x0A, 0x00};
 
+// Empty when this process has no slot in the shared record and none is free:
+// it could never take the flag, so it does not wait for it.
 SharedFlagHold WaitForPrinterBusy() {
   for (;;) {
     SharedFlagHold hold = TryTakeSharedFlag(SharedFlag::PrinterBusy);
-    if (hold.held()) return hold;
+    if (hold.held() || OurProcessSlot() == 0) return hold;
     platform::SleepMs(43);
   }
 }
@@ -68,12 +71,32 @@ int Refuse(SharedFlagHold& busy) {
   return HS_FAIL;
 }
 
+int RefuseWithoutSlot() {
+  PrinterLog("OpenPrinter>>>No free process slot, all 64 are taken!\r\n");
+  platform::Trace("OpenPrinter: no free slot in the shared record (%d processes attached)",
+                  static_cast<int>(AttachedProcessCount()));
+  return HS_FAIL;
+}
+
+// Without settings from a configuration file there is no printer to open, and
+// empty texts in the shared slots would stop every other process's printing.
+// The printer log is off without settings, so the trace says it too.
+int RefuseWithoutSettings(SharedFlagHold& busy) {
+  busy.release();
+  PrinterLog("OpenPrinter>>>No settings, the configuration file cannot be loaded!\r\n");
+  platform::Trace("OpenPrinter: no settings, %s cannot be loaded; the printer is not opened",
+                  config::ConfigurationPath().c_str());
+  return HS_FAIL;
+}
+
 }  // namespace
 
 int OpenPrinter() {
   SharedFlagHold busy = WaitForPrinterBusy();
+  if (!busy) return RefuseWithoutSlot();
   config::SnapshotSettings();
   config::LoadSettingsOrDefaults();
+  if (!config::SettingsLoaded()) return RefuseWithoutSettings(busy);
   const PrinterSlots slots = SlotsFromSettings();
   // A text that does not fit its shared slot is refused rather than cut into
   // another value that would look valid to every process's worker.

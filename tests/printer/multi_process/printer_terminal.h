@@ -12,6 +12,7 @@ namespace kestrune::test {
 struct PrinterSetup {
   std::string model = "KE1";  // a model without pacing: bytes go out as fast as the line takes them
   std::string baudRate = "115200";
+  bool printerLog = false;  // the printer log on, beside the library
 };
 
 class PrinterTerminal {
@@ -22,6 +23,9 @@ class PrinterTerminal {
   // unknown, or the copy failed.
   bool ready() const { return ready_; }
   std::string libraryPath() const { return library_.string(); }
+  const std::filesystem::path& directory() const { return directory_.Path(); }
+  // The printer log's files (one a month) joined; empty without the log.
+  std::string printerLog() const;
 
  private:
   TempDir directory_;
@@ -30,7 +34,9 @@ class PrinterTerminal {
 };
 
 // The configuration document: scale on "none", printer on the simulator's
-// COMn with Auto0D0A on, so that each line ends in its own line feed.
-std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName);
+// COMn with Auto0D0A on, so that each line ends in its own line feed; with the
+// printer log, its files go into `directory`.
+std::string PrinterConfiguration(const PrinterSetup& setup, const std::string& portName,
+                                 const std::filesystem::path& directory);
 
 }  // namespace kestrune::test
