@@ -27,7 +27,8 @@ h3 { font-size: 15px; margin: 0 0 4px; }
 section.receipt { border-bottom: 1px solid #ddd; padding: 8px 0; }
 div.receipt { display: flex; flex-wrap: wrap; gap: 12px; align-items: flex-start; }
 div.commands { min-width: 320px; }
-span.time, td.time { font-family: monospace; white-space: nowrap; color: #555; font-weight: normal; }
+span.time, td.time { font-family: monospace; white-space: nowrap; color: #555;
+                     font-weight: normal; }
 img.receipt { display: block; image-rendering: pixelated; }
 table { border-collapse: collapse; }
 td, th { vertical-align: top; text-align: left; padding: 4px 10px; border-bottom: 1px solid #ddd; }
