@@ -6,7 +6,9 @@
 //
 // The methods follow the Win32 comm API that both ports of the terminal were
 // designed for. Reads and writes are bounded by the device's time-outs on every
-// kind of device, so a jammed device never holds its caller for ever.
+// kind of device, so a jammed device never holds its caller for ever; on a
+// Thread's body (thread.h) they also end once its stop is requested, with what
+// moved until then.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/posix/thread_stop.h"
 #include "platform/serial_timeouts.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -49,21 +50,24 @@ bool ReadQueued(const FdDevice& device, unsigned char* buffer, ReadProgress* pro
   return true;
 }
 
-// Waits up to `waitMs` for `events`. False when the device hung up or failed.
-bool AwaitReady(const FdDevice& device, short events, int waitMs) {
-  struct pollfd entry {
-    device.fd, events, 0
-  };
-  int ready = ::poll(&entry, 1, waitMs);
-  if (ready < 0 && errno == EINTR) return true;
+enum class Await { Ready, Stopped, Failed };
+
+// Waits up to `waitMs` for `events`, and on a Thread's body no longer than
+// until its stop request (Stopped). Failed when the device hung up or failed.
+Await AwaitReady(const FdDevice& device, short events, int waitMs) {
+  struct pollfd entries[2] = {{device.fd, events, 0}, {CurrentStopDescriptor(), POLLIN, 0}};
+  int ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, waitMs);
+  if (ready < 0 && errno == EINTR) return Await::Ready;
   if (ready < 0) {
     RecordOsError("poll", device.path.c_str());
-    return false;
+    return Await::Failed;
   }
-  if (ready == 0 || (entry.revents & events)) return true;
-  if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+  if (entries[1].revents & POLLIN) return Await::Stopped;
+  const short revents = entries[0].revents;
+  if (ready == 0 || (revents & events)) return Await::Ready;
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return Await::Ready;
   RecordOsErrorCode("poll", device.path.c_str(), EIO);
-  return false;
+  return Await::Failed;
 }
 
 }  // namespace
@@ -106,7 +110,9 @@ long FdRead(Device* base, void* buffer, size_t length) {
     if (!ReadQueued(device, bytes, &progress)) break;
     int waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
     if (waitMs == 0) return static_cast<long>(progress.got);
-    if (!AwaitReady(device, POLLIN, waitMs)) break;
+    const Await await = AwaitReady(device, POLLIN, waitMs);
+    if (await == Await::Stopped) return static_cast<long>(progress.got);
+    if (await == Await::Failed) break;
   }
   // What came before the failure is still delivered; the next read reports it.
   return progress.got > 0 ? static_cast<long>(progress.got) : -1;
@@ -132,7 +138,9 @@ long FdWrite(Device* base, const void* data, size_t length) {
     }
     int waitMs = WriteWaitMs(device.timeouts, length, startMs, NowMs());
     if (waitMs == 0) break;
-    if (!AwaitReady(device, POLLOUT, waitMs)) return -1;
+    const Await await = AwaitReady(device, POLLOUT, waitMs);
+    if (await == Await::Stopped) break;
+    if (await == Await::Failed) return -1;
   }
   return static_cast<long>(sent);
 }
