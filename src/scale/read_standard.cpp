@@ -85,7 +85,7 @@ int ReadStandard(char* frame) {
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) return Fail(hold, "read_standard>>>Open AD Com Fail!\r\n");
   PurgeScalePort();
-  if (ModelIs("KG1")) return ReadSFrame(hold, frame);
+  if (ScaleModel().frames == config::BoardFrames::SFrames) return ReadSFrame(hold, frame);
   return ReadStandardFrame(hold, frame);
 }
 
