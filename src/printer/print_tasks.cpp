@@ -141,7 +141,7 @@ int CenterWidth() {
   const config::TerminalModel& model = config::CurrentTerminalModel();
   if (model.centreWidth58 == model.centreWidth) return model.centreWidth;
   return config::SettingIs(Setting::PrinterPaperWidth, "58mm") ? model.centreWidth58
-                                                                : model.centreWidth;
+                                                               : model.centreWidth;
 }
 
 void SetBitmapTaskRunner(BitmapTaskRunner runner) {
