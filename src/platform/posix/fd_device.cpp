@@ -4,23 +4,26 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 
+#include "platform/hot_path.h"
 #include "platform/posix/thread_stop.h"
 #include "platform/serial_timeouts.h"
-#include "platform/time.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
 namespace {
 
 // The device's own clock, not the one tests may replace: time-outs are real waits.
-uint64_t NowMs() {
-  return SystemTime().monotonicMs();
+KESTRUNE_HOT_PATH uint64_t NowMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
 }
 
 bool WouldBlock() {
@@ -50,11 +53,18 @@ bool ReadQueued(const FdDevice& device, unsigned char* buffer, ReadProgress* pro
   return true;
 }
 
+// What a one-byte read may wait for its byte: the total limit for one byte
+// (the interval limit starts only once a byte came).
+int FirstByteWaitMs(const SerialTimeouts& timeouts) {
+  uint64_t total = static_cast<uint64_t>(timeouts.readTotalMultiplier) + timeouts.readTotalConstant;
+  return total == 0 ? -1 : static_cast<int>(std::min<uint64_t>(total, INT_MAX));
+}
+
 enum class Await { Ready, Stopped, Failed };
 
 // Waits up to `waitMs` for `events`, and on a Thread's body no longer than
 // until its stop request (Stopped). Failed when the device hung up or failed.
-Await AwaitReady(const FdDevice& device, short events, int waitMs) {
+KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int waitMs) {
   struct pollfd entries[2] = {{device.fd, events, 0}, {CurrentStopDescriptor(), POLLIN, 0}};
   int ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, waitMs);
   if (ready < 0 && errno == EINTR) return Await::Ready;
@@ -118,6 +128,35 @@ long FdRead(Device* base, void* buffer, size_t length) {
   return progress.got > 0 ? static_cast<long>(progress.got) : -1;
 }
 
+// One poll and one read of the whole buffer when a byte comes: the queue is
+// mostly empty when a reader asks (after a purge, or once it took the last
+// bytes), so waiting first saves the read that would find nothing.
+KESTRUNE_HOT_PATH long FdReadAvailable(Device* base, void* buffer, size_t length) {
+  const FdDevice& device = *AsFd(base);
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  ReadProgress progress;
+  progress.wanted = 1;
+  progress.startMs = NowMs();
+  length = std::min<size_t>(length, LONG_MAX);
+  int waitMs = FirstByteWaitMs(device.timeouts);
+  for (;;) {
+    const Await await = AwaitReady(device, POLLIN, waitMs);
+    if (await == Await::Stopped) return 0;
+    if (await == Await::Failed) return -1;
+    ssize_t n = ::read(device.fd, buffer, length);
+    if (n > 0) return static_cast<long>(n);
+    if (n == 0 || (errno != EINTR && !WouldBlock())) {
+      if (n == 0) errno = EIO;  // hung up
+      RecordOsError("read", device.path.c_str());
+      return -1;
+    }
+    // Nothing yet (the wait ran out, a signal, or a wake-up without data).
+    waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
+    if (waitMs == 0) return 0;
+  }
+}
+
 long FdWrite(Device* base, const void* data, size_t length) {
   const FdDevice& device = *AsFd(base);
   if (data == nullptr) return -1;
@@ -155,7 +194,18 @@ void FdClose(Device* base) {
   delete device;
 }
 
-bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
+bool FdDrain(Device* base) {
+  const FdDevice& device = *AsFd(base);
+  while (::tcdrain(device.fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOTTY || errno == EINVAL) return true;
+    RecordOsError("tcdrain", device.path.c_str());
+    return false;
+  }
+  return true;
+}
+
+KESTRUNE_HOT_PATH bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
   const FdDevice& device = *AsFd(base);
   const bool input = (flags & kPurgeRxClear) != 0;
   const bool output = (flags & kPurgeTxClear) != 0;

@@ -93,6 +93,17 @@ long Write(Device* base, const void* data, size_t length) {
                   WriteWaitMs(device->timeouts, Clamp(length), now, now));
 }
 
+// The printer's driver tells no queued count: one byte at a time keeps the
+// contract of readAvailable (the printer reads its one-byte status with read).
+long ReadAvailable(Device* device, void* buffer, size_t length) {
+  return Read(device, buffer, length < 1 ? length : 1);
+}
+
+// A write returns only once its transfer completed: nothing is left to wait for.
+bool Drain(Device*) {
+  return true;
+}
+
 void Close(Device* base) {
   PathDevice* device = AsPath(base);
   if (!CloseHandle(device->handle)) RecordOsError("CloseHandle", device->path.c_str());
@@ -100,8 +111,9 @@ void Close(Device* base) {
   delete device;
 }
 
-constexpr DeviceMethods kPathMethods{NoLineState, NoSetLineState, NoRts, NoQueueSizes, GetTimeouts,
-                                     SetTimeouts, Purge,          Read,  Write,        Close};
+constexpr DeviceMethods kPathMethods{NoLineState, NoSetLineState, NoRts, NoQueueSizes,
+                                     GetTimeouts, SetTimeouts,    Purge, Read,
+                                     Write,       ReadAvailable,  Drain, Close};
 
 }  // namespace
 

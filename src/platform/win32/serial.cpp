@@ -5,6 +5,7 @@
 // time-out, 500 ms a byte).
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -143,15 +144,38 @@ long Write(Device* device, const void* data, size_t length) {
                             INFINITE, com->name);
 }
 
+// A one-byte ReadFile waits for the first byte under the port's comm
+// time-outs; what came with it is then read at once, no more than the driver
+// reports queued, so that this second ReadFile has nothing to wait for.
+long ReadAvailable(Device* device, void* buffer, size_t length) {
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  long first = Read(device, buffer, 1);
+  if (first <= 0 || length == 1) return first;
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!Check(ClearCommError(AsCom(device)->handle, &errors, &status), "ClearCommError", device)) {
+    return first;  // the next read reports the failure
+  }
+  DWORD more = std::min<DWORD>(status.cbInQue, Clamp(length - 1));
+  if (more == 0) return first;
+  long rest = Read(device, static_cast<char*>(buffer) + 1, more);
+  return rest < 0 ? first : first + rest;
+}
+
+bool Drain(Device* device) {
+  return Check(FlushFileBuffers(AsCom(device)->handle), "FlushFileBuffers", device);
+}
+
 void Close(Device* device) {
   Check(CloseHandle(AsCom(device)->handle), "CloseHandle", device);
   if (AsCom(device)->event != nullptr) CloseHandle(AsCom(device)->event);
   delete AsCom(device);
 }
 
-constexpr DeviceMethods kComMethods{GetLineState, SetLineState, RaiseRts, SetQueueSizes,
-                                    GetTimeouts,  SetTimeouts,  Purge,    Read,
-                                    Write,        Close};
+constexpr DeviceMethods kComMethods{GetLineState, SetLineState,  RaiseRts, SetQueueSizes,
+                                    GetTimeouts,  SetTimeouts,   Purge,    Read,
+                                    Write,        ReadAvailable, Drain,    Close};
 
 }  // namespace
 
