@@ -42,7 +42,8 @@ int main() {
       std::printf(" %04X", static_cast<unsigned>(escpos::CharacterOf(page, byte)));
     std::printf("\n%s encode ", std::string(escpos::CodePageName(page)).c_str());
     cli::MissingCharacters missing;
-    for (unsigned char byte : cli::EncodeForPrinter(text, page, &missing)) std::printf("%02X", byte);
+    for (unsigned char byte : cli::EncodeForPrinter(text, page, &missing))
+      std::printf("%02X", byte);
     std::printf("\n");
   }
   return 0;

@@ -89,20 +89,26 @@ std::optional<escpos::CodePage> PrinterCodePage(const std::string& option, std::
   return page;
 }
 
+// Built a piece at a time: MinGW's -Wrestrict mistakes a chain of + for an
+// overlapping copy.
 std::string MissingWarning(escpos::CodePage page, const MissingCharacters& missing) {
-  std::string list;
-  for (size_t i = 0; i < missing.distinct.size() && i < kListed; ++i)
-    list += (i == 0 ? "" : " ") + CodePoint(missing.distinct[i]);
-  if (missing.distinct.size() > kListed) list += " ...";
-  bool notUtf8 = std::find(missing.distinct.begin(), missing.distinct.end(), kReplacement) !=
-                 missing.distinct.end();
-  std::string what =
-      missing.count == 1 ? "1 character" : std::to_string(missing.count) + " characters";
-  return std::string(escpos::CodePageName(page)) + " has no code for " + what + " of the text (" +
-         list + "), printed as \"?\"" +
-         (notUtf8 ? "; U+FFFD stands for bytes that are not UTF-8" : "") +
-         ". --code-page or KESTRUNE_CODE_PAGE names the printer's table: PC437, or PC858 with "
-         "the euro sign";
+  std::string text(escpos::CodePageName(page));
+  text += " has no code for ";
+  text += missing.count == 1 ? std::string("1 character")
+                             : std::to_string(missing.count) + " characters";
+  text += " of the text (";
+  for (size_t i = 0; i < missing.distinct.size() && i < kListed; ++i) {
+    if (i > 0) text += ' ';
+    text += CodePoint(missing.distinct[i]);
+  }
+  if (missing.distinct.size() > kListed) text += " ...";
+  text += "), printed as \"?\"";
+  auto& seen = missing.distinct;
+  if (std::find(seen.begin(), seen.end(), kReplacement) != seen.end())
+    text += "; U+FFFD stands for bytes that are not UTF-8";
+  text += ". --code-page or KESTRUNE_CODE_PAGE names the printer's table: PC437, or PC858 with ";
+  text += "the euro sign";
+  return text;
 }
 
 }  // namespace kestrune::cli
