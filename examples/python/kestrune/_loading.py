@@ -90,6 +90,7 @@ def load(path: Optional[str] = None, *, platform: str = sys.platform,
         try:
             return loader(candidate)
         except OSError as error:
-            errors.append(f"{candidate}: {error}")
+            # The dynamic loader's message begins with the name already.
+            errors.append(str(error) if str(error).startswith(candidate) else f"{candidate}: {error}")
     raise LibraryNotFoundError(
         f"cannot load the Kestrune library ({'; '.join(errors)}): {_hint(platform, tried)}")
