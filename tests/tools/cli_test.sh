@@ -229,13 +229,13 @@ rm -f "$config"
 check 10 "kestrune config: there was no configuration file beside the library" config
 check 0 "POSPrinter/PortName=USB" config
 printf '<Kestrune>\n<Model>KC1</Model>\n<Parameters>\n</Kestrune>\n' >"$config"
-check 10 "kestrune config: $config was broken \(line 4: Start-end tags mismatch\): the library kept it as $config\.broken and wrote its default document in its place" config
+check 10 "kestrune config: $config was broken \(line 4: mismatched tag\): the library kept it as $config\.broken and wrote its default document in its place" config
 grep -q '^<Parameters>$' "$config.broken" || fail "the broken file is not kept as .broken"
 # A .broken that cannot be written: the library leaves the broken file.
 rm -f "$config.broken"
 mkdir "$config.broken"
 printf '<Kestrune>\n<Model>KC1\n</Kestrune>\n' >"$config"
-check 10 "$config is broken \(line 3: Start-end tags mismatch\), and the library could not replace it" config
+check 10 "$config is broken \(line 3: mismatched tag\), and the library could not replace it" config
 check 3 'printer: not ready: POSPrinter/PortName "" names no port' status
 rmdir "$config.broken"
 rm -f "$config"

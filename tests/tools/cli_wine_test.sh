@@ -102,10 +102,11 @@ expect_match "the printer" "$(sim_receipt)" '^(ok)?$'
 sim_stop
 [ ! -e "$dosdevices/com$scale_port" ] || fail "Wine's com$scale_port stays after the terminal ended"
 # The picture of the receipt, when the printer simulator draws them.
-# 576 dots of 80 mm paper, with 16 of margin before and 192 for the markers beside it.
-picture_width=784
+# 640 dots of 80 mm paper (its print head the 576 in the middle), with 16 of margin
+# before and 192 for the markers beside it.
+picture_width=848
 pictures=("$sim_dir"/session/receipt-*.png)
 if [ -e "${pictures[0]}" ]; then
-  python3 "$here/demo_png_check.py" "${pictures[0]}" "$picture_width" 16 592 || fail "the receipt picture"
+  python3 "$here/demo_png_check.py" "${pictures[0]}" "$picture_width" 48 624 || fail "the receipt picture"
 fi
 finish

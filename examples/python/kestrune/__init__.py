@@ -196,7 +196,8 @@ def close_printer() -> Union[Result, int]:
 def print_text(text: Union[str, bytes], font_size: int = 0, *,
                code_page: Optional[str] = None) -> Union[Result, int]:
     """Queues one line, encoded in the printer's table (encode_text); font
-    sizes 30 to 39 print double height, 40 and more double width."""
+    sizes 30 to 39 print double height (GS ! 1), 40 and more triple height
+    (GS ! 2)."""
     return _result(load().PrintText(encode_text(text, code_page), font_size))
 
 
