@@ -64,7 +64,7 @@ bool LibraryPrint(const char* source) {
   return stored;
 }
 
-// The worker's part, untimed: the ring emptied for the next round.
+// The worker's share, untimed: the ring emptied for the next round.
 void EmptyRing() {
   bitmap::RollBack(0);
 }

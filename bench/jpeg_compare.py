@@ -30,7 +30,7 @@ def turbojpeg_ms():
         if m[1] == "LibjpegTurboDecode":
             decode[sizes[m[2]]] = float(row["real_time"])
         else:
-            ratio[sizes[m[2]]] = float(row["ratio"])
+            ratio[sizes[m[2]]] = float(row["time_ratio"])
     return decode, ratio
 
 

@@ -2,9 +2,12 @@
 // 24-bit picture, "jpgbmp24.bmp", the conversion with "monochrome.bmp", the
 // raster blocks in the ring) beside libjpeg-turbo's own decode of the same
 // file, for the picture sizes a receipt printer takes. The pictures are made
-// here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.2 x
-// the decode (the "ratio" of BM_JpegIntakePath).
+// here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.15 x
+// the decode's processor time (user and system, every thread of the process:
+// the "cpu_ratio" of BM_JpegIntakePath) and at most 1.2 x its time
+// ("time_ratio"), on an idle machine and beside a load (bench/jpeg_ratios.sh).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -98,55 +101,105 @@ void BM_LibjpegTurboDecode(benchmark::State& state) {
   tjDestroy(tj);
 }
 
-// The library's decoder alone, from the file into rows that are reused.
+// The time and the processor time of the whole process (every thread, user
+// and system) at one moment.
+struct Moment {
+  std::chrono::steady_clock::time_point wall;
+  double cpu;  // seconds
+
+  static Moment Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::steady_clock::now(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9};
+  }
+};
+
+struct Spent {
+  double wall;
+  double cpu;
+};
+
+Spent Since(const Moment& start) {
+  const Moment now = Moment::Now();
+  return {std::chrono::duration<double>(now.wall - start.wall).count(), now.cpu - start.cpu};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs `measured` once an iteration (timed), each run paired with an untimed
+// TurboJPEG decode of the same file: "time_ratio" and "cpu_ratio" are the
+// medians of the pairs' measured ÷ decode, which a machine whose speed drifts
+// moves less than a ratio of two separate figures; "cpu_ms" and
+// "decode_cpu_ms" the medians of the processor times. `after` runs untimed.
+template <typename Measured, typename After>
+void PairedWithTurboJpeg(benchmark::State& state, const Size& size, Measured measured,
+                         After after) {
+  const std::vector<unsigned char> jpeg = FileBytes(JpegFile(size));
+  const int pitch = static_cast<int>(platform::Bgr24RowBytes(size.width));
+  bitmap::AlignedBuffer rows;
+  rows.Reserve(static_cast<size_t>(pitch) * size.height);
+  tjhandle tj = tjInitDecompress();
+  std::vector<double> timeRatios, cpuRatios, cpuMs, decodeCpuMs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Moment decodeStart = Moment::Now();
+    tjDecompress2(tj, jpeg.data(), jpeg.size(), rows.data(), size.width, pitch, size.height,
+                  TJPF_BGR, TJFLAG_BOTTOMUP);
+    const Spent decode = Since(decodeStart);
+    state.ResumeTiming();
+    const Moment start = Moment::Now();
+    if (!measured()) state.SkipWithError("failed");
+    const Spent taken = Since(start);
+    timeRatios.push_back(taken.wall / decode.wall);
+    if (decode.cpu > 0) cpuRatios.push_back(taken.cpu / decode.cpu);
+    cpuMs.push_back(taken.cpu * 1e3);
+    decodeCpuMs.push_back(decode.cpu * 1e3);
+    state.PauseTiming();
+    after();
+    state.ResumeTiming();
+  }
+  tjDestroy(tj);
+  state.counters["time_ratio"] = Median(timeRatios);
+  state.counters["cpu_ratio"] = Median(cpuRatios);
+  state.counters["cpu_ms"] = Median(cpuMs);
+  state.counters["decode_cpu_ms"] = Median(decodeCpuMs);
+}
+
+// The library's decoder alone, kept between pictures as the print path keeps
+// it, from the file into rows that are reused.
 void BM_LibraryDecode(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
   bitmap::AlignedBuffer rows;
   rows.Reserve(platform::Bgr24RowBytes(size.width) * size.height);
-  for (auto _ : state) {
-    const platform::JpegDecode decoded =
-        platform::DecodeJpegFile(path.c_str(), [&](uint32_t, uint32_t) { return rows.data(); });
-    if (decoded != platform::JpegDecode::Decoded) state.SkipWithError("not decoded");
-    benchmark::DoNotOptimize(rows.data());
-  }
+  platform::JpegDecoder decoder;
+  PairedWithTurboJpeg(
+      state, size,
+      [&] {
+        return decoder.Decode(path.c_str(), [&](uint32_t, uint32_t) { return rows.data(); }) ==
+               platform::JpegDecode::Decoded;
+      },
+      [] {});
 }
 
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off), each run paired with a TurboJPEG decode of the same
-// file: "ratio" is the median of the pairs' path ÷ decode, which a machine
-// whose speed drifts moves less than a ratio of two separate figures.
+// task; the log is off); the worker's freeing of the blocks is untimed.
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
-  const std::vector<unsigned char> jpeg = FileBytes(path);
-  const int pitch = static_cast<int>(platform::Bgr24RowBytes(size.width));
-  bitmap::AlignedBuffer rows;
-  rows.Reserve(static_cast<size_t>(pitch) * size.height);
-  tjhandle tj = tjInitDecompress();
   std::filesystem::current_path(Folder());
   bitmap::ResetBitmapRing();
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto decodeStart = std::chrono::steady_clock::now();
-    tjDecompress2(tj, jpeg.data(), jpeg.size(), rows.data(), size.width, pitch, size.height,
-                  TJPF_BGR, TJFLAG_BOTTOMUP);
-    const std::chrono::duration<double> decode = std::chrono::steady_clock::now() - decodeStart;
-    state.ResumeTiming();
-    const auto pathStart = std::chrono::steady_clock::now();
-    platform::LockGuard hold(printer::CSBitmap);
-    if (!bitmap::StoreJpegBlocks(path.c_str())) state.SkipWithError("not stored");
-    hold.release();
-    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - pathStart;
-    ratios.push_back(taken / decode);
-    state.PauseTiming();
-    bitmap::FreeBitmapRing();
-    state.ResumeTiming();
-  }
-  tjDestroy(tj);
-  std::sort(ratios.begin(), ratios.end());
-  if (!ratios.empty()) state.counters["ratio"] = ratios[ratios.size() / 2];
+  PairedWithTurboJpeg(
+      state, size,
+      [&] {
+        platform::LockGuard hold(printer::CSBitmap);
+        return bitmap::StoreJpegBlocks(path.c_str());
+      },
+      [] { bitmap::FreeBitmapRing(); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -5,6 +5,8 @@
 #   setup.sh list [demo]  prints those packages, a line each, and installs nothing
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
+# The configuration file is judged well formed by expat.
+demo_packages+=(libexpat1-dev)
 # The library decodes JPEG pictures with libjpeg-turbo.
 demo_packages+=(libjpeg62-turbo-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
@@ -20,6 +22,9 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
+# The Python example installed as a package, offline: pip with Debian's
+# setuptools and wheel.
+packages+=(python3-pip python3-setuptools python3-wheel)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)
@@ -51,7 +56,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
-# Debian's pugixml sources, for the Windows build: deb-src must be enabled.
+# Debian's pugixml and expat sources, for the Windows build: deb-src must be enabled.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources

@@ -23,7 +23,7 @@ endfunction()
 
 # kestrune_link_gtest(name [MAIN library]): GoogleTest and its main (GoogleTest's
 # own unless a library of ours is named) for one test program, and the
-# GoogleTest header precompiled once per tree: parsing it was a good part
+# GoogleTest header precompiled once per tree: parsing it was much
 # of every test file's compile. A program of no test compiles it with no
 # definitions beyond GoogleTest's own (the compiler takes a precompiled header
 # only where each definition it was made with is the same), the test programs

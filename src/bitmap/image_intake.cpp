@@ -16,6 +16,7 @@
 #include "bitmap/picture_headers.h"
 #include "bitmap/raster.h"
 #include "kestrune/kestrune.h"
+#include "platform/file_system.h"
 #include "platform/image_decoder.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
@@ -124,9 +125,6 @@ uint8_t* PictureRowsFor(Picture24& picture, uint32_t width, uint32_t height) {
 // Each strip of the decoded picture goes into "jpgbmp24.bmp" and the one-bit
 // rows as soon as it is final, while it is still in the cache: the same bytes
 // as writing the whole picture with WriteBmp24 and converting it afterwards.
-// The decoder may tell strips from two threads at once (each part of a
-// picture decoded in two), so the file's writes take turns; the rows of two
-// strips never overlap.
 class JpegStrips {
  public:
   explicit JpegStrips(Picture24& picture) : picture_(picture) {}
@@ -139,34 +137,31 @@ class JpegStrips {
     const std::size_t pixelBytes = std::size_t{picture_.Stride()} * height;
     uint8_t head[kHeadersSize];
     EncodeBmpHeaders(Bmp24Headers(picture_), head);
-    if (file_.Open(kJpegBmpFile, sizeof head + pixelBytes)) file_.Write(0, head, sizeof head);
+    made_ = file_.Open(kJpegBmpFile, sizeof head + pixelBytes);
+    if (made_) file_.Write(0, head, sizeof head);
     conversion_.Start(picture_);
-    started_ = true;
     return rows;
   }
   void Take(uint32_t first, uint32_t count) {
     const std::size_t offset = std::size_t{picture_.Stride()} * first;
-    {
-      platform::LockGuard turn(fileTurn_);
-      file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
-                  std::size_t{picture_.Stride()} * count);
-    }
+    file_.Write(kHeadersSize + offset, picture_.rows.data() + offset,
+                std::size_t{picture_.Stride()} * count);
     conversion_.Pack(picture_, first, count);
   }
   void CloseFile() { file_.Close(); }
-  // A picture that failed part way leaves no half-written file.
+  // A picture that failed midway leaves no half-written file; whatever
+  // held the name instead of a file of ours stays.
   void Discard() {
     CloseFile();
-    if (started_) std::remove(kJpegBmpFile);
+    if (made_) platform::RemoveWorkingFile(kJpegBmpFile);
   }
   ConvertResult Convert() { return conversion_.Finish(); }
 
  private:
   Picture24& picture_;
   PlacedFile file_;
-  platform::RecursiveLock fileTurn_;
   StripConversion conversion_;
-  bool started_ = false;
+  bool made_ = false;  // "jpgbmp24.bmp" opened as a file of ours
 };
 
 int PrintJpeg(const char* path) {
@@ -184,7 +179,9 @@ struct FileCloser {
 int PrintBmp(const char* path) {
   uint8_t headers[kHeadersSize];
   {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    // Only a regular file, opened without waiting (a FIFO would wait for a writer).
+    std::unique_ptr<std::FILE, FileCloser> file(
+        platform::OpenFile(path, "rb", platform::FileRole::Picture));
     if (!file) {
       PrinterLog("PrintBitmapFile>>Can not open bitmap image file\r\n");
       return HS_FAIL;

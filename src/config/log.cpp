@@ -58,14 +58,15 @@ void Append(const LogTarget& target, std::string_view message) {
 
   platform::LockGuard hold(*target.lock);
   // The library translates line ends itself, so the file is opened in binary
-  // mode everywhere and the bytes are the same on both platforms.
-  CFile file = OpenCFile(path, "ab");
+  // mode everywhere and the bytes are the same on both platforms. A new log
+  // is for its owner and group only: it holds every printed byte.
+  CFile file = OpenCFile(path, "ab", platform::FileRole::Log);
   if (!file) return;  // the entry is lost; logging never fails an operation
   std::fwrite(bytes.data(), 1, bytes.size(), file.get());
 }
 
 // Text up to its first zero, never past `length`.
-std::string_view TextPart(const char* data, std::size_t length) {
+std::string_view TextSegment(const char* data, std::size_t length) {
   const void* zero = std::memchr(data, 0, length);
   return {data, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : length};
 }
@@ -85,7 +86,8 @@ void WriteLogData(int kind, const void* data, std::size_t length) {
     if (!target) return;
     const char* bytes = data ? static_cast<const char*>(data) : "";
     if (!data) length = 0;
-    Append(*target, target->wholeData ? std::string_view(bytes, length) : TextPart(bytes, length));
+    Append(*target,
+           target->wholeData ? std::string_view(bytes, length) : TextSegment(bytes, length));
   } catch (...) {  // out of memory: the entry is dropped
   }
 }

@@ -1,7 +1,9 @@
+#include <atomic>
 #include <utility>
 
 #include "config/settings.h"
 #include "config/settings_publish.h"
+#include "platform/hot_path.h"
 #include "platform/lock.h"
 
 namespace kestrune::config {
@@ -21,6 +23,12 @@ struct Snapshots {
 // alive through their own reference while the next load is published.
 constinit platform::RecursiveLock gSnapshotLock;
 constinit Snapshots* gSnapshots = nullptr;
+// Raised after each change of the snapshot, with gSnapshotLock held.
+constinit std::atomic<uint64_t> gGeneration{1};
+
+void SnapshotChanged() {
+  gGeneration.fetch_add(1, std::memory_order_release);
+}
 
 // Called with gSnapshotLock held.
 Snapshots& Store() {
@@ -61,6 +69,7 @@ constexpr const char* kNames[kSettingCount] = {
 void Swap(SettingValues values) {
   auto next = std::make_shared<const SettingValues>(std::move(values));
   Store().current.swap(next);
+  SnapshotChanged();
 }
 
 }  // namespace
@@ -89,6 +98,11 @@ void ReleaseSettings() {
   platform::LockGuard hold(gSnapshotLock);
   delete gSnapshots;
   gSnapshots = nullptr;
+  SnapshotChanged();
+}
+
+KESTRUNE_HOT_PATH uint64_t SettingsGeneration() {
+  return gGeneration.load(std::memory_order_acquire);
 }
 
 std::string GetSetting(Setting setting) {
@@ -114,6 +128,7 @@ void ClearSettings() {
   Store().current.reset();
   Store().previous = SettingValues{};
   Store().loaded = false;
+  SnapshotChanged();
 }
 
 void SnapshotSettings() {

@@ -23,8 +23,7 @@ using PictureRows = std::function<uint8_t*(uint32_t width, uint32_t height)>;
 
 // Told as the rows fill: `count` rows from bottom-up row `first` on are final
 // (so one strip can be used while it is still in the cache). Each row is told
-// once; a picture decoded in two parts at once tells its strips from two
-// threads, in no set order, and every call has returned when the decode
+// once, on the caller's thread, and every call has returned when the decode
 // does. A decoder that has no strips tells the whole picture once.
 using PictureStrip = std::function<void(uint32_t first, uint32_t count)>;
 

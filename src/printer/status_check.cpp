@@ -1,7 +1,8 @@
 #include "printer/status_check.h"
 
 #include "config/settings.h"
-#include "platform/time.h"
+#include "config/terminal_models.h"
+#include "platform/thread.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
 #include "printer/printer_port.h"
@@ -14,10 +15,6 @@ using config::Setting;
 constinit bool gPrinterReady = true;
 
 constexpr unsigned char kStatusRequest[] = {0x10, 0x04, 0x02};
-
-bool ModelIs(const char* model) {
-  return config::SettingIs(Setting::Model, model);
-}
 
 bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
   platform::LockGuard hold(CSPrinterReady);
@@ -44,18 +41,24 @@ bool SerialOrUsbPort() {
 bool RequestStatus(unsigned char* reply, std::size_t length) {
   g_PrinterPort.PurgePort();
   g_PrinterPort.WritePort(kStatusRequest, sizeof kStatusRequest);
-  platform::SleepMs(50);
+  if (platform::SleepUnlessStopped(50)) return false;
   return g_PrinterPort.ReadPort(reply, length) == 1;
+}
+
+// No reply counts as ready, after its entry; but a check cut short by the
+// worker's stop request (an unload) was no check: not ready, nothing logged,
+// so that no task is begun.
+bool NoReply(StatusMemory& memory, uint8_t lastStatus, const char* readyEntry) {
+  if (platform::StopRequestedHere()) return false;
+  PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
+  return BecomeReady(memory, lastStatus, readyEntry);
 }
 
 bool CheckKaFamily(StatusMemory& memory) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KA1(or KA2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[3] = {};
-  if (!RequestStatus(reply, sizeof reply)) {
-    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
-    return BecomeReady(memory, 0, kReady);
-  }
+  if (!RequestStatus(reply, sizeof reply)) return NoReply(memory, 0, kReady);
   if (reply[0] == 0x36) {
     if (memory.lastStatus != 0x36) {
       memory.lastStatus = 0x36;
@@ -83,10 +86,7 @@ bool CheckKcFamily(StatusMemory& memory) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KC1(or KC2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[1] = {};
-  if (!RequestStatus(reply, sizeof reply)) {
-    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
-    return BecomeReady(memory, 0x12, kReady);
-  }
+  if (!RequestStatus(reply, sizeof reply)) return NoReply(memory, 0x12, kReady);
   const char* cause = KcCause(reply[0]);
   if (cause == nullptr) return BecomeReady(memory, 0x12, kReady);
   // Only the worker writes the flag, so it may read it without the lock.
@@ -109,8 +109,9 @@ bool CheckPrinterStatus(StatusMemory& memory) {
     return BecomeReady(memory, 0x12,
                        "CheckPrinterStatus>>>Printer is on multiProcess,stop check the printer "
                        "status!\r\n");
-  if (ModelIs("KC1") || ModelIs("KC2")) return CheckKcFamily(memory);
-  if (ModelIs("KA1") || ModelIs("KA2")) return CheckKaFamily(memory);
+  const config::PrinterFamily family = config::CurrentTerminalModel().printer;
+  if (family == config::PrinterFamily::Kc) return CheckKcFamily(memory);
+  if (family == config::PrinterFamily::Ka) return CheckKaFamily(memory);
   return BecomeReady(memory, 0x12, "CheckPrinterStatus>>>Printer is ready!\r\n");
 }
 

@@ -1,5 +1,6 @@
 // Opening and probing the scale port, and closing it.
 #include "config/settings.h"
+#include "platform/hot_path.h"
 #include "platform/time.h"
 #include "scale/board_exchange.h"
 #include "scale/scale_api.h"
@@ -36,7 +37,8 @@ int RecoverWithResume(platform::LockGuard& hold) {
 int Probe(platform::LockGuard& hold) {
   PurgeScalePort();
   platform::SleepMs(200);
-  ScaleReader reader = ModelIs("KG1") ? ScaleReader::SFrames : ScaleReader::Standard;
+  ScaleReader reader = ScaleModel().frames == config::BoardFrames::SFrames ? ScaleReader::SFrames
+                                                                           : ScaleReader::Standard;
   const char* line = ReadSerialLineData(reader);
   if (line[0] == 'W' && LineBrokeOff(line)) return RecoverWithResume(hold);
   if (line[0] != 'W' && line[0] != 'S') {
@@ -88,7 +90,7 @@ int CloseADCom() {
   return 1;
 }
 
-bool EnsureScaleOpen() {
+KESTRUNE_HOT_PATH bool EnsureScaleOpen() {
   return ScaleConfirmed() || OpenADCom() != 0;
 }
 

@@ -8,6 +8,11 @@ printer must print for it, computed here from Pillow's own reading of the file
   NAME.rgb    for JPEGs, Pillow's decoding: red, green, blue bytes per
               pixel, rows top first, no padding
 
+A CMYK or YCCK JPEG with Adobe's marker holds its inks inverted, one without
+it holds them plain. Pillow reads every CMYK JPEG as inverted, so for the
+plain file its inks are inverted back before its conversion to RGB
+((255 - ink) (255 - black) / 255, rounded).
+
 For 24-bit pictures and JPEGs a pixel is white when (77 b + 151 g + 28 r) >> 8
 is 128 or more (b, g, r as a BMP stores them); when w mod 8 is not 0 one pixel
 of every row is left out (the last one for 1 and 7, column 8 x floor(w / 8) for
@@ -80,6 +85,23 @@ def dots_of_one_bit(image):
             for y in range(height)]
 
 
+def plain_inks(image):
+    """Pillow's reading of a CMYK JPEG without Adobe's marker, whose inks
+    are not inverted."""
+    return image.point(lambda v: 255 - v)
+
+
+def without_adobe_marker(jpeg):
+    """The JPEG's bytes without its APP14 "Adobe" segment."""
+    at = 2
+    while jpeg[at] == 0xFF and jpeg[at + 1] not in (0xDA, 0xD9):
+        length = struct.unpack(">H", jpeg[at + 2:at + 4])[0]
+        if jpeg[at + 1] == 0xEE and jpeg[at + 4:at + 9] == b"Adobe":
+            return jpeg[:at] + jpeg[at + 2 + length:]
+        at += 2 + length
+    raise ValueError("no Adobe segment")
+
+
 def write_dots(folder, name, rows):
     with open(os.path.join(folder, name + ".dots"), "w") as out:
         out.write("\n".join(rows) + "\n")
@@ -145,12 +167,12 @@ def main():
     made["colour.jpg"] = dots_of_colour
     scene(150, 50, 13).convert("L").save(os.path.join(folder, "grey.jpg"), quality=90)
     made["grey.jpg"] = dots_of_colour
-    # Decoded in several strips, large enough to be decoded in two parts at once.
+    # Decoded in several strips.
     scene(576, 640, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
     made["tall.jpg"] = dots_of_colour
 
-    # Cut short, in the rows of the top part of a two-part decode and in the
-    # bottom part's: the decoder fills what is missing as Pillow does.
+    # Cut short, in the upper half of the rows and in the lower half: the
+    # decoder fills what is missing as Pillow does.
     with open(os.path.join(folder, "tall.jpg"), "rb") as whole:
         tall = whole.read()
     for name, share in (("cut_top.jpg", 0.4), ("cut_bottom.jpg", 0.8)):
@@ -158,13 +180,36 @@ def main():
             cut.write(tall[: int(len(tall) * share)])
         made[name] = dots_of_colour
 
+    # Inks: CMYK as Pillow writes it (Adobe's marker, inks inverted), YCCK as
+    # ImageMagick writes it (Adobe's marker), and CMYK holding plain inks
+    # without the marker (Pillow writes the inverted inverse, whose marker is
+    # then taken out).
+    inks = scene(97, 45, 17)
+    inks.convert("CMYK").save(os.path.join(folder, "cmyk_adobe.jpg"), quality=90)
+    made["cmyk_adobe.jpg"] = dots_of_colour
+    source = os.path.join(folder, "scene_inks.png")
+    inks.save(source)
+    subprocess.run([convert, source, "-colorspace", "CMYK", "-quality", "90",
+                    os.path.join(folder, "ycck_adobe.jpg")], check=True)
+    os.remove(source)
+    made["ycck_adobe.jpg"] = dots_of_colour
+    plain = os.path.join(folder, "cmyk_plain.jpg")
+    plain_inks(inks.convert("CMYK")).save(plain, quality=90)
+    with open(plain, "rb") as marked:
+        unmarked = without_adobe_marker(marked.read())
+    with open(plain, "wb") as out:
+        out.write(unmarked)
+    made["cmyk_plain.jpg"] = dots_of_colour
+    plain_files = {"cmyk_plain.jpg"}
+
     # Wider than any receipt printer (refused before it is decoded into memory).
     Image.new("RGB", (5000, 8), (255, 255, 255)).save(os.path.join(folder, "wide.jpg"))
 
     ImageFile.LOAD_TRUNCATED_IMAGES = True  # the cut pictures
     for name, dots in made.items():
-        with Image.open(os.path.join(folder, name)) as image:
-            image.load()
+        with Image.open(os.path.join(folder, name)) as opened:
+            opened.load()
+            image = plain_inks(opened) if name in plain_files else opened
             write_dots(folder, name, dots(image))
             if name.endswith(".jpg"):
                 with open(os.path.join(folder, name + ".rgb"), "wb") as out:

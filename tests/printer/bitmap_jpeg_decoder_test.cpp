@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,9 +57,13 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
     uint32_t width, height;
     bool cut;  // cut short: left to libjpeg-turbo (GDI+ may refuse it)
   };
-  for (const Case& c : {Case{"colour.jpg", 203, 61, false}, Case{"grey.jpg", 150, 50, false},
-                        Case{"tall.jpg", 576, 640, false}, Case{"cut_top.jpg", 576, 640, true},
-                        Case{"cut_bottom.jpg", 576, 640, true}}) {
+  // The inks' pictures: CMYK and YCCK with Adobe's marker (inks inverted),
+  // CMYK without it (plain inks).
+  for (const Case& c :
+       {Case{"colour.jpg", 203, 61, false}, Case{"grey.jpg", 150, 50, false},
+        Case{"tall.jpg", 576, 640, false}, Case{"cut_top.jpg", 576, 640, true},
+        Case{"cut_bottom.jpg", 576, 640, true}, Case{"cmyk_adobe.jpg", 97, 45, false},
+        Case{"ycck_adobe.jpg", 97, 45, false}, Case{"cmyk_plain.jpg", 97, 45, false}}) {
     SCOPED_TRACE(c.file);
     if (c.cut && test::UnderWine()) continue;
     const Decoded decoded = Decode(c.file);
@@ -96,13 +99,12 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
 }
 
 // Every row is told once and is final when told, so a user of a strip sees
-// what the whole decode gives. A picture this size is decoded in two parts at
-// once on Linux, whose strips come from two threads.
+// what the whole decode gives. A picture this size is decoded in several
+// strips on Linux.
 TEST(JpegDecoder, TellsEachStripOnceWhenItsRowsAreFinal) {
   std::vector<uint8_t> rows;
   std::vector<uint8_t> seen;
   std::vector<int> told;
-  std::mutex mutex;
   std::size_t stride = 0;
   int strips = 0;
   const JpegDecode result = DecodeJpegFile(
@@ -115,7 +117,6 @@ TEST(JpegDecoder, TellsEachStripOnceWhenItsRowsAreFinal) {
         return rows.data();
       },
       [&](uint32_t first, uint32_t count) {
-        std::lock_guard<std::mutex> hold(mutex);
         ++strips;
         ASSERT_LE(first + count, told.size());
         for (uint32_t row = first; row < first + count; ++row) ++told[row];

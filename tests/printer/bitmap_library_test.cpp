@@ -1,7 +1,8 @@
 // PrintBitmapFile through the real library (dlopen, or LoadLibrary under
 // Wine) in both calling conventions, against the printer simulator: the
-// second argument changes nothing, and a printer that cannot be opened fails
-// the call before it logs anything of its own.
+// second argument changes nothing, a printer that cannot be opened fails the
+// call before it logs anything of its own, and CMYK and YCCK JPEGs print as
+// an independent reader sees them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_dots.h"
 #include "harness/library_copy.h"
 #include "harness/loaded_library.h"
 #include "harness/typed_call.h"
@@ -16,6 +18,7 @@
 #include "printer_configuration.h"
 #include "printer_sim_fixture.h"
 #include "support/printer_client.h"
+#include "support/under_wine.h"
 
 namespace kestrune::testing {
 namespace {
@@ -57,7 +60,7 @@ class BitmapLibrary : public ::testing::Test {
 
 // One library for the whole program: on Linux a second copy would be the
 // same loaded object. It starts with a printer setting that OpenPrinter refuses.
-TEST_F(BitmapLibrary, FailsUntilThePrinterOpensThenTheSecondArgumentChangesNothing) {
+TEST_F(BitmapLibrary, FailsUntilThePrinterOpensThenPrintsWhateverTheSecondArgument) {
   test::PrinterClient printer;
   ASSERT_TRUE(printer.reset());
   // A port name too long for the shared record: OpenPrinter refuses it.
@@ -88,6 +91,25 @@ TEST_F(BitmapLibrary, FailsUntilThePrinterOpensThenTheSecondArgumentChangesNothi
     EXPECT_EQ(bytes, first);
   }
   EXPECT_FALSE(first.empty());
+
+  // Inks: CMYK and YCCK with Adobe's marker (inverted), CMYK without it.
+  for (const char* inks : {"cmyk_adobe.jpg", "ycck_adobe.jpg", "cmyk_plain.jpg"}) {
+    SCOPED_TRACE(inks);
+    ASSERT_TRUE(printer.sync());
+    ASSERT_TRUE(printer.clear());
+    ASSERT_EQ(library.Print((pictures_ / inks).string(), false, 0), HS_OK);
+    ++printed;
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(library.Log(), kEnd) >= printed; }, 30000));
+    ASSERT_TRUE(printer.sync());
+    const Dots expected = DotsFile(pictures_, inks);
+    const Dots dots = RasterDots(printer.received());
+    ASSERT_EQ(dots.size(), expected.size());
+    // GDI+ decodes with another JPEG library than Pillow: a few pixels near
+    // the threshold may fall the other way.
+    const long allowed =
+        test::UnderWine() ? static_cast<long>(expected.size() * expected[0].size() / 50) : 0;
+    EXPECT_LE(DifferingDots(expected, dots), allowed);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ TEST_F(BitmapPrint, PrintsWhatAnIndependentReaderSees) {
       {"im1_v4.bmp", false},      {"pil1_dark_first.bmp", false},
       {"light_first.bmp", false}, {"colour.jpg", true},
       {"grey.jpg", true},         {"tall.jpg", true},
+      {"cmyk_adobe.jpg", true},   {"ycck_adobe.jpg", true},
+      {"cmyk_plain.jpg", true},
   };
   Start();
   for (const PictureCase& c : cases) {

@@ -6,7 +6,6 @@
 #include "bitmap/bitmap_ring.h"
 #include "bitmap/image_intake.h"
 #include "kestrune/kestrune.h"
-#include "printersim/escpos_decoder.h"
 
 namespace kestrune::testing {
 
@@ -40,10 +39,7 @@ void BitmapSimTest::WriteFile(const std::string& name, const std::string& bytes)
 }
 
 Dots BitmapSimTest::ExpectedDots(const std::string& name) {
-  std::ifstream in(Pictures() / (name + ".dots"));
-  Dots rows;
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  return rows;
+  return DotsFile(Pictures(), name);
 }
 
 int BitmapSimTest::PrintAndWait(const std::string& name) {
@@ -58,17 +54,7 @@ int BitmapSimTest::PrintAndWait(const std::string& name) {
 
 Dots BitmapSimTest::PrintedDots() {
   EXPECT_TRUE(printer_.sync());
-  Dots rows;
-  for (const escpos::Command& command : escpos::DecodeAll(printer_.received())) {
-    const auto* image = std::get_if<escpos::RasterImage>(&command);
-    if (image == nullptr) continue;
-    for (unsigned y = 0; y < image->heightDots; ++y) {
-      std::string row;
-      for (unsigned x = 0; x < image->widthBytes * 8u; ++x) row += image->dot(x, y) ? '1' : '0';
-      rows.push_back(row);
-    }
-  }
-  return rows;
+  return RasterDots(printer_.received());
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -76,20 +62,6 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-long DifferingDots(const Dots& expected, const Dots& printed) {
-  long differing = 0;
-  for (std::size_t y = 0; y < std::max(expected.size(), printed.size()); ++y) {
-    const std::string& want = y < expected.size() ? expected[y] : std::string();
-    const std::string& got = y < printed.size() ? printed[y] : std::string();
-    if (want.size() != got.size()) {
-      differing += static_cast<long>(std::max(want.size(), got.size()));
-      continue;
-    }
-    for (std::size_t x = 0; x < want.size(); ++x) differing += want[x] != got[x];
-  }
-  return differing;
 }
 
 namespace {

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_dots.h"
 #include "printer_sim_fixture.h"
 
 namespace kestrune::testing {
-
-// Rows of dots, top row first: '1' a dot, '0' none.
-using Dots = std::vector<std::string>;
 
 class BitmapSimTest : public PrinterSimTest {
  protected:
@@ -40,10 +38,6 @@ class BitmapSimTest : public PrinterSimTest {
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);
-
-// How many dots of `printed` differ from `expected`; every dot of a row that
-// is missing or of another length counts.
-long DifferingDots(const Dots& expected, const Dots& printed);
 
 // A BMP file's first 54 bytes with the given fields (the rest plain), then `pixels`.
 struct BmpFields {

@@ -13,10 +13,15 @@ struct Initialize {  // ESC @
   bool operator==(const Initialize&) const = default;
 };
 
-struct CharacterSize {  // GS ! n: width factor in the high nibble, height in the low
+// GS ! n: the width factor less one in the high nibble, the height factor
+// less one in the low nibble, each 0 to 7 (times 1 to 8): GS ! 1 is double
+// height, GS ! 2 triple height, GS ! 0x10 double width, GS ! 0x11 both. A
+// nibble above 7 is not defined, and the printer ignores the command.
+struct CharacterSize {
   uint8_t n = 0;
-  unsigned widthFactor() const { return (n >> 4) + 1u; }
-  unsigned heightFactor() const { return (n & 15u) + 1u; }
+  bool defined() const { return (n & 0x88u) == 0; }
+  unsigned widthFactor() const { return ((n >> 4) & 7u) + 1u; }
+  unsigned heightFactor() const { return (n & 7u) + 1u; }
   bool operator==(const CharacterSize&) const = default;
 };
 
@@ -59,6 +64,11 @@ struct PaperWidth {  // 1B 4E 0A 00 or 01, the KC printers' paper width
   bool operator==(const PaperWidth&) const = default;
 };
 
+struct CodeTable {  // ESC t n of a table known here (code_pages.h): 0 PC437, 19 PC858
+  uint8_t n = 0;
+  bool operator==(const CodeTable&) const = default;
+};
+
 struct StatusRequest {  // DLE EOT n, answered at once by the printer
   uint8_t n = 0;
   bool operator==(const StatusRequest&) const = default;
@@ -81,11 +91,12 @@ struct Unknown {
   bool operator==(const Unknown&) const = default;
 };
 
-using Command = std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut,
-                             DrawerPulse, PaperWidth, StatusRequest, RasterImage, Unknown>;
+using Command =
+    std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut, DrawerPulse,
+                 PaperWidth, CodeTable, StatusRequest, RasterImage, Unknown>;
 
 // The short name of the command's kind: init, size, text, lf, cr, cut, pulse,
-// width, status, raster, unknown.
+// width, table, status, raster, unknown.
 std::string_view KindName(const Command& command);
 
 }  // namespace kestrune::escpos

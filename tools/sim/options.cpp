@@ -16,6 +16,8 @@ const char kUsage[] =
     "end of input, SIGINT or SIGTERM.\n"
     "  --model CODE        terminal model: KA1 KA2 KB1 KC1 KC2 KD1 KE1 KF1 KG1 (KC1)\n"
     "  --paper 58|80       paper width in mm (80)\n"
+    "  --code-page PC437|PC858  the printer's character table (PC437); also\n"
+    "                      exported as KESTRUNE_CODE_PAGE for the checkout\n"
     "  --printer serial|usb  how the printer is connected (serial); usb makes the\n"
     "                      USB printer tree of the Linux library under DIR/usb\n"
     "  --dir DIR           where the files and links go (a new folder under /tmp)\n"
@@ -23,13 +25,14 @@ const char kUsage[] =
     "  --printer-port N    a serial printer is COMn (5)\n"
     "  --wine-prefix DIR   link DIR/dosdevices/comN to the simulated devices\n"
     "  --instance NAME     KESTRUNE_INSTANCE for the checkout (not set)\n"
-    "  --weight KG         what lies on the plate at start (nothing)\n"
+    "  --weight KG         what lies on the plate at start, in kg (nothing)\n"
     "  --control PORT      TCP control port on 127.0.0.1 (0: any free port)\n"
     "  --no-stdin          take commands on the control port only\n"
     "  --scalesim PATH, --printersim PATH   the simulator programs (found beside\n"
     "                      kestrune-sim, in the build tree, or on PATH)\n"
     "Commands:\n"
-    "  weight 1.235   lift   silent   garbled   normal\n"
+    "  plate 1.235 (or weight 1.235): what lies on the plate; the board shows it\n"
+    "                 less its zero point and tare   lift   silent   garbled   normal\n"
     "  cover open|close   paper out|in\n"
     "  unplug scale|printer   replug scale|printer\n"
     "  state   scale <line>   printer <line>   (a line for that simulator's control)\n"
@@ -60,6 +63,12 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
   if (option == "--paper") {
     if (value != "58" && value != "80") return bad();
     options->paperMm = value == "58" ? 58 : 80;
+  } else if (option == "--code-page") {
+    // The printer simulator's tables (printersim/code_pages.h).
+    std::string name;
+    for (char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (name != "PC437" && name != "PC858") return bad();
+    options->codePage = name;
   } else if (option == "--printer") {
     if (value != "serial" && value != "usb") return bad();
     options->usbPrinter = value == "usb";

@@ -8,13 +8,14 @@ namespace kestrune::sim {
 struct Options {
   std::string model = "KC1";
   int paperMm = 80;
+  std::string codePage;  // the printer's character table; empty: its default, PC437
   bool usbPrinter = false;
   std::string dir;  // empty: a new folder under the temporary directory
   int scalePort = 6;
   int printerPort = 5;
   std::string winePrefix;  // empty: no dosdevices links
   std::string instance;    // KESTRUNE_INSTANCE for the checkout; empty: not set
-  std::string weight;      // the first weight on the plate, in kg; empty: none
+  std::string weight;      // what lies on the plate at start, in kg; empty: nothing
   std::string scalesim;    // the simulator programs; empty: found beside this one
   std::string printersim;
   uint16_t controlPort = 0;

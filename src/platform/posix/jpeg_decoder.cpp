@@ -3,15 +3,18 @@
 // TurboJPEG's defaults (accurate integer DCT, smooth upsampling), so the rows
 // are the same bytes.
 //
-// A larger single-scan picture is decoded in two parts at once: the caller's
-// thread decodes the top rows while a second thread, with a decompressor of
-// its own, skips them (jpeg_skip_scanlines decodes only the entropy-coded
-// data, about a third of the work, and leaves the decoder as a full decode
-// would) and decodes the rest. Each part's strips are told on its own thread.
-// The second thread is kept with the decoder: starting one for each picture
-// costs more than the part saves.
+// The whole picture is decoded on the caller's thread. Splitting it between
+// two threads (the second skipping the top rows' pixels) shortened a large
+// picture a little but cost a fifth to a half more processor time, and beside
+// a busy checkout application on two cores it was slower too
+// (docs/performance.md).
+//
+// CMYK and YCCK pictures (print shops' files) come out of libjpeg as CMYK and
+// are brought to 24 bits here as GDI+ and Pillow bring them: each colour is
+// (255 - ink) (255 - black) / 255, rounded. A file with Adobe's marker holds
+// its inks inverted (Photoshop's convention, and YCCK always has the marker);
+// a file without it holds them plain.
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +29,7 @@
 #include <jpeglib.h>
 
 #include "platform/image_decoder.h"
-#include "platform/thread.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
@@ -39,11 +42,6 @@ constexpr uint32_t kMaxStripRows = 256;
 // printable bounds is far smaller. A larger file is read as it is decoded.
 constexpr off_t kWholeFileBytes = 64 << 20;
 constexpr std::size_t kBytesAlignment = 64;
-// Below this many bytes of rows a second thread costs more than it saves.
-constexpr uint64_t kTwoPartBytes = 256 * 1024;
-// Skipping a row costs about 0.37 of decoding it, so the parts take the same
-// time when the top one has 0.61 of the rows.
-constexpr uint32_t kTopPartPerMille = 610;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -80,7 +78,7 @@ struct JpegError {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// A warning (a truncated scan whose missing part the decoder fills) still
+// A warning (a truncated scan whose missing rows the decoder fills) still
 // gives a whole picture.
 void IgnoreMessage(j_common_ptr) {}
 
@@ -165,130 +163,64 @@ void StartHeader(Decompressor& d, const Source& source) {
   else
     jpeg_mem_src(&d.info, source.bytes, static_cast<unsigned long>(source.length));
   jpeg_read_header(&d.info, TRUE);
-  d.info.out_color_space = JCS_EXT_BGR;  // greyscale pictures too
+  const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  d.info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGR;  // greyscale pictures to BGR too
 }
 
-// Decodes the started picture from its next top-down row up to row `end`
-// into the bottom-up rows at `target`, telling each strip.
-void ReadRows(Decompressor& d, uint8_t* target, uint32_t end, const PictureStrip& strip) {
+// One row of CMYK samples to blue, green, red; `inverted` when the file
+// holds its inks inverted, so that a sample is already 255 - ink.
+void CmykToBgr(const JSAMPLE* cmyk, uint32_t width, bool inverted, uint8_t* bgr) {
+  const unsigned flip = inverted ? 0 : 255;
+  for (uint32_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const unsigned paper = cmyk[3] ^ flip;  // 255 - black
+    for (int i = 0; i < 3; ++i)
+      bgr[2 - i] = static_cast<uint8_t>(((cmyk[i] ^ flip) * paper + 127) / 255);
+  }
+}
+
+// Scanlines of the picture from the next one on into the `count` rows at
+// `rows` (each a row of the target).
+void ReadScanlines(Decompressor& d, JSAMPROW* rows, uint32_t count) {
+  for (uint32_t done = 0; done < count;)
+    done += jpeg_read_scanlines(&d.info, rows + done, count - done);
+}
+
+// The same for a CMYK picture, a row at a time through `inks`.
+void ReadInkScanlines(Decompressor& d, JSAMPROW* rows, uint32_t count, JSAMPROW inks) {
+  for (uint32_t i = 0; i < count; ++i) {
+    ReadScanlines(d, &inks, 1);
+    CmykToBgr(inks, d.info.output_width, d.info.saw_Adobe_marker, rows[i]);
+  }
+}
+
+// Decodes the started picture into the bottom-up rows at `target`, telling
+// each strip.
+void ReadRows(Decompressor& d, uint8_t* target, const PictureStrip& strip) {
   const uint32_t height = d.info.output_height;
   const uint64_t stride = Bgr24RowBytes(d.info.output_width);
   const uint32_t stripRows = StripRows(stride);
-  while (d.info.output_scanline < end) {
+  // In the picture's own memory pool, which libjpeg frees with the picture.
+  JSAMPROW inks = nullptr;
+  if (d.info.out_color_space == JCS_CMYK)
+    inks = (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info), JPOOL_IMAGE,
+                                       d.info.output_width * 4, 1)[0];
+  while (d.info.output_scanline < height) {
     const uint32_t top = d.info.output_scanline;
-    const uint32_t count = end - top < stripRows ? end - top : stripRows;
+    const uint32_t count = height - top < stripRows ? height - top : stripRows;
     for (uint32_t i = 0; i < count; ++i) d.strip[i] = target + (height - 1 - top - i) * stride;
-    for (uint32_t done = 0; done < count;)
-      done += jpeg_read_scanlines(&d.info, d.strip + done, count - done);
+    if (inks != nullptr)
+      ReadInkScanlines(d, d.strip, count, inks);
+    else
+      ReadScanlines(d, d.strip, count);
     if (strip) strip(height - top - count, count);
   }
 }
 
-// The rows from `from` down to the bottom, on the second thread. Every object
+// Top-down scanlines into bottom-up rows, a strip at a time. Every object
 // with a destructor lives in the caller, so leaving by the error jump skips
 // none.
-bool DecodeBottom(Decompressor& d, const Source& source, uint8_t* target, uint32_t from,
-                  const PictureStrip& strip) {
-  if (setjmp(d.error.jump) != 0) {
-    if (d.created) jpeg_abort_decompress(&d.info);
-    return false;
-  }
-  StartHeader(d, source);
-  jpeg_start_decompress(&d.info);
-  jpeg_skip_scanlines(&d.info, from);
-  ReadRows(d, target, d.info.output_height, strip);
-  jpeg_finish_decompress(&d.info);
-  return true;
-}
-
-// The second part's work, in the caller's frame.
-struct BottomJob {
-  Decompressor* decompressor;
-  const Source* source;
-  uint8_t* target;
-  uint32_t from;
-  const PictureStrip* strip;
-  bool posted = false;
-  bool decoded = false;
-};
-
-void RunBottom(void* job) {
-  auto* bottom = static_cast<BottomJob*>(job);
-  bottom->decoded = DecodeBottom(*bottom->decompressor, *bottom->source, bottom->target,
-                                 bottom->from, *bottom->strip);
-}
-
-// A thread that runs one job at a time for its owner, started at the first
-// job and ended with its owner.
-class PartThread {
- public:
-  PartThread() = default;
-  ~PartThread() {
-    if (!started_) return;
-    pthread_mutex_lock(&mutex_);
-    quit_ = true;
-    pthread_mutex_unlock(&mutex_);
-    pthread_cond_broadcast(&wake_);
-    thread_.join();
-  }
-  PartThread(const PartThread&) = delete;
-  PartThread& operator=(const PartThread&) = delete;
-
-  // False when the thread cannot be started; the job has then not run.
-  bool Post(void (*job)(void*), void* context) {
-    if (!started_ && !(started_ = thread_.start([this] { Run(); }))) return false;
-    pthread_mutex_lock(&mutex_);
-    job_ = job;
-    context_ = context;
-    busy_ = true;
-    pthread_mutex_unlock(&mutex_);
-    pthread_cond_broadcast(&wake_);
-    return true;
-  }
-  // Waits until the posted job has returned.
-  void Wait() {
-    pthread_mutex_lock(&mutex_);
-    while (busy_) pthread_cond_wait(&wake_, &mutex_);
-    pthread_mutex_unlock(&mutex_);
-  }
-
- private:
-  void Run() {
-    pthread_mutex_lock(&mutex_);
-    for (;;) {
-      while (!busy_ && !quit_) pthread_cond_wait(&wake_, &mutex_);
-      if (quit_) break;
-      pthread_mutex_unlock(&mutex_);
-      job_(context_);
-      pthread_mutex_lock(&mutex_);
-      busy_ = false;
-      pthread_cond_broadcast(&wake_);
-    }
-    pthread_mutex_unlock(&mutex_);
-  }
-
-  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t wake_ = PTHREAD_COND_INITIALIZER;
-  void (*job_)(void*) = nullptr;  // guarded by mutex_, as the flags
-  void* context_ = nullptr;
-  bool busy_ = false;
-  bool quit_ = false;
-  bool started_ = false;  // the owner's
-  Thread thread_;
-};
-
-// Where the top part stops, or 0 to decode the picture on one thread.
-uint32_t TopPartEnd(jpeg_decompress_struct& info, bool canSplit) {
-  const uint64_t bytes = Bgr24RowBytes(info.output_width) * info.output_height;
-  if (!canSplit || bytes < kTwoPartBytes || jpeg_has_multiple_scans(&info)) return 0;
-  return static_cast<uint32_t>(uint64_t{info.output_height} * kTopPartPerMille / 1000);
-}
-
-// Top-down scanlines into bottom-up rows, a strip at a time, the bottom part
-// on a second thread when that pays. Every object with a destructor lives in
-// the caller, so leaving by the error jump skips none.
-JpegDecode DecodeRows(Decompressor& d, PartThread* helper, const Source& source,
-                      const PictureRows& rows, const PictureStrip& strip, BottomJob* bottom) {
+JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& rows,
+                      const PictureStrip& strip) {
   if (setjmp(d.error.jump) != 0) {
     if (d.created) jpeg_abort_decompress(&d.info);
     return JpegDecode::Undecodable;
@@ -300,23 +232,9 @@ JpegDecode DecodeRows(Decompressor& d, PartThread* helper, const Source& source,
     return JpegDecode::Refused;
   }
   jpeg_start_decompress(&d.info);
-  uint32_t end = TopPartEnd(d.info, helper != nullptr);
-  if (end != 0) {
-    bottom->target = target;
-    bottom->from = end;
-    bottom->posted = helper->Post(RunBottom, bottom);
-    if (!bottom->posted) end = 0;
-  }
-  if (end == 0) {
-    ReadRows(d, target, d.info.output_height, strip);
-    jpeg_finish_decompress(&d.info);
-    return JpegDecode::Decoded;
-  }
-  ReadRows(d, target, end, strip);
-  jpeg_abort_decompress(&d.info);  // the rest is the second part's
-  helper->Wait();
-  bottom->posted = false;
-  return bottom->decoded ? JpegDecode::Decoded : JpegDecode::Undecodable;
+  ReadRows(d, target, strip);
+  jpeg_finish_decompress(&d.info);
+  return JpegDecode::Decoded;
 }
 
 // A file too large to be read whole, with a decompressor of its own (one
@@ -332,16 +250,14 @@ JpegDecode DecodeStreamed(Descriptor& fd, const char* path, const PictureRows& r
   Decompressor streamed;
   Source source;
   source.file = file.get();
-  return DecodeRows(streamed, nullptr, source, rows, strip, nullptr);
+  return DecodeRows(streamed, source, rows, strip);
 }
 
 }  // namespace
 
 struct JpegDecoder::State {
   Decompressor decompressor;
-  Decompressor bottom;  // the second part's
   FileBytes bytes;
-  PartThread helper;  // last: ended before the decompressor it uses
 };
 
 // Without memory for its state the decoder decodes nothing; no exception
@@ -352,18 +268,16 @@ JpegDecoder::~JpegDecoder() = default;
 JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
                                const PictureStrip& strip) {
   if (!state_) return JpegDecode::Undecodable;
-  Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    RecordOsError("open", path);
-    return JpegDecode::Undecodable;
-  }
+  // A regular file only, opened without waiting: a FIFO would hold the
+  // caller, and CSBitmap with it, until a writer came.
+  Descriptor fd(OpenFileDescriptor(path, "rb", FileRole::Picture));
+  if (fd.get() < 0) return JpegDecode::Undecodable;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) {
     RecordOsError("fstat", path);
     return JpegDecode::Undecodable;
   }
-  if (info.st_size > kWholeFileBytes || !S_ISREG(info.st_mode))
-    return DecodeStreamed(fd, path, rows, strip);
+  if (info.st_size > kWholeFileBytes) return DecodeStreamed(fd, path, rows, strip);
   if (!state_->bytes.ReadAll(fd.get(), static_cast<std::size_t>(info.st_size))) {
     RecordOsError("read", path);
     return JpegDecode::Undecodable;
@@ -371,11 +285,7 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   Source source;
   source.bytes = state_->bytes.data();
   source.length = state_->bytes.length();
-  BottomJob bottom{&state_->bottom, &source, nullptr, 0, &strip};
-  const JpegDecode decoded =
-      DecodeRows(state_->decompressor, &state_->helper, source, rows, strip, &bottom);
-  if (bottom.posted) state_->helper.Wait();  // the top part failed
-  return decoded;
+  return DecodeRows(state_->decompressor, source, rows, strip);
 }
 
 }  // namespace kestrune::platform
