@@ -156,14 +156,14 @@ if [ "${#trees[@]}" -gt 0 ]; then
   set +m
 fi
 
-tree_state() {  # tree: built, failed or building
+tree_state() {  # tree: built, failed, building, or unbuilt (the builds stopped before it)
   local file=$run_dir/build-$1.status
   if [ -f "$file" ]; then
     [ "$(cat "$file")" = 0 ] && echo built || echo failed
   elif [ -n "$builder" ] && kill -0 "$builder" 2>/dev/null; then
     echo building
   else
-    echo failed
+    echo unbuilt
   fi
 }
 declare -A tree_shown=()
@@ -171,13 +171,16 @@ show_tree() {  # tree: once built or failed, what it said
   [ -z "${tree_shown[$1]:-}" ] || return 0
   tree_shown[$1]=1
   local log=$run_dir/build-$1.log
-  if [ "$(tree_state "$1")" = built ]; then
-    echo "== Built $1 ($(grep -c 'warning:' "$log" || true) warnings)"
-    grep -A3 'warning:' "$log" || true
-  else
-    echo "== Building $1 failed; the end of $log:" >&2
-    tail -n 80 "$log" >&2
-  fi
+  case $(tree_state "$1") in
+    built)
+      echo "== Built $1 ($(grep -c 'warning:' "$log" || true) warnings)"
+      grep -A3 'warning:' "$log" || true
+      ;;
+    failed)
+      echo "== Building $1 failed; the end of $log:" >&2
+      tail -n 80 "$log" >&2
+      ;;
+  esac
 }
 
 ready() {  # stage: its trees built, no stage of its groups running
@@ -189,17 +192,27 @@ ready() {  # stage: its trees built, no stage of its groups running
     done
   done
 }
+# A stage runs in the background, its own one inside it (errexit holds there),
+# and leaves its exit status in STAGE.status when it ends.
+run_stage() {  # stage
+  local status=0
+  "stage_$1" >"$run_dir/$1.log" 2>&1 </dev/null &
+  wait $! || status=$?
+  echo "$status" >"$run_dir/$1.status.new"
+  mv "$run_dir/$1.status.new" "$run_dir/$1.status"
+}
 start_stage() {  # stage
   set -m
-  "stage_$1" >"$run_dir/$1.log" 2>&1 </dev/null &
+  run_stage "$1" &
   running[$1]=$!
   set +m
   started[$1]=$SECONDS
 }
 failures=()
 finish_stage() {  # stage
-  local status=0
-  wait "${running[$1]}" || status=$?
+  local status
+  wait "${running[$1]}" || true
+  status=$(cat "$run_dir/$1.status")
   unset "running[$1]"
   finished[$1]=$((SECONDS - started[$1]))
   echo "== ${stage_title[$1]} ($1, ${finished[$1]} s)"
@@ -212,9 +225,11 @@ finish_stage() {  # stage
 
 pending=("${stages[@]}")
 while [ "${#pending[@]}" -gt 0 ] || [ "${#running[@]}" -gt 0 ]; do
-  for tree in "${trees[@]}"; do [ "$(tree_state "$tree")" = building ] || show_tree "$tree"; done
+  if [ "${#failures[@]}" -eq 0 ]; then
+    for tree in "${trees[@]}"; do [ "$(tree_state "$tree")" = building ] || show_tree "$tree"; done
+  fi
   for stage in "${!running[@]}"; do
-    kill -0 "${running[$stage]}" 2>/dev/null || finish_stage "$stage"
+    [ ! -f "$run_dir/$stage.status" ] || finish_stage "$stage"
   done
   # After a failure no stage starts; the running ones end.
   if [ "${#failures[@]}" -gt 0 ]; then
@@ -224,7 +239,9 @@ while [ "${#pending[@]}" -gt 0 ] || [ "${#running[@]}" -gt 0 ]; do
   left=()
   for stage in "${pending[@]}"; do
     blocked=""
-    for tree in ${stage_tree[$stage]:-}; do [ "$(tree_state "$tree")" != failed ] || blocked=1; done
+    for tree in ${stage_tree[$stage]:-}; do
+      case $(tree_state "$tree") in failed | unbuilt) blocked=1 ;; esac
+    done
     if [ -n "$blocked" ]; then
       failures+=("$stage")
       echo "== $stage not run: its tree did not build" >&2
