@@ -25,9 +25,10 @@
 # priority (scripts/build_trees.sh); a stage starts as soon as its tree is
 # built. The tests mostly wait on devices and timers, so they run beside the
 # next build, and beside each other where they share nothing: the four test
-# suites (linux, asan, tsan, wine) run one at a time, and so do the two stages
-# that use the Wine prefix (wine, packaging). Each stage's output goes to
-# out/test-run/STAGE.log and is shown when the stage ends.
+# suites (linux, asan, tsan, wine) and the fuzzers, which keep a processor
+# busy, run one at a time, and so do the two stages that use the Wine prefix
+# (wine, packaging). Each stage's output goes to out/test-run/STAGE.log and is
+# shown when the stage ends.
 #
 # KESTRUNE_JOBS: build jobs (all processors); KESTRUNE_TEST_JOBS: tests at a
 # time in a suite (twice the processors and 4 more, 8 to 16);
@@ -81,7 +82,7 @@ test_jobs=${KESTRUNE_TEST_JOBS:-$((2 * jobs + 4 < 8 ? 8 : 2 * jobs + 4 > 16 ? 16
 declare -A stage_tree=([linux]=linux [setup]=linux [leaks]=linux [soak]=linux [asan]=asan
   [tsan]=tsan [fuzz]=fuzz [wine]=windows [packaging]="windows packaging")
 declare -A stage_group=([linux]=suite [asan]=suite [tsan]=suite [wine]="suite wine"
-  [packaging]=wine)
+  [fuzz]=suite [packaging]=wine)
 declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [setup]="Set-up packages"
   [leaks]="Leaks: 1000 load/unload cycles in one process under valgrind"
@@ -124,7 +125,7 @@ stage_packaging() {
 
 # The trees, in the order the stages want them.
 trees=()
-for tree in linux asan tsan windows fuzz packaging; do
+for tree in linux asan tsan fuzz windows packaging; do
   for stage in "${stages[@]}"; do
     if [[ " ${stage_tree[$stage]:-} " == *" $tree "* ]]; then
       trees+=("$tree")
