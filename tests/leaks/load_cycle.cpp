@@ -6,7 +6,8 @@
 // line must have been printed, and the process must hold as many descriptors
 // and threads as after the first cycle: the shared object stays mapped until
 // exit (nodelete), with its shared record and its printer worker, so the first
-// cycle is where they appear and none may follow.
+// cycle is where they appear and none may follow. Each count is taken once the
+// worker has printed and the count has held still.
 //
 //   leak_load_cycle [cycles]      (default 1000)
 #include <chrono>
@@ -98,17 +99,26 @@ int Run(int cycles) {
   printer.clear();
   const ProcessResources before = CountProcessResources();
   ProcessResources afterFirst;
+  std::string firstDescriptors;
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     if (!RunCycle(copy, board, cycle)) return Fail("cycle " + std::to_string(cycle)), 1;
-    if (cycle == 1) afterFirst = CountProcessResources();
+    if (cycle == 1) {
+      if (!AllPrinted(printer, 1)) return 1;
+      afterFirst = SettledProcessResources();
+      firstDescriptors = ListDescriptors();
+    }
   }
   if (!AllPrinted(printer, cycles)) return 1;
-  const ProcessResources after = CountProcessResources();
+  const ProcessResources after = SettledProcessResources();
   std::printf(
       "leak_load_cycle: %d cycles; before the first: %s; after the first: %s; after the "
       "last: %s\n",
       cycles, Describe(before).c_str(), Describe(afterFirst).c_str(), Describe(after).c_str());
-  if (!(after == afterFirst)) return Fail("the cycles left descriptors or threads behind"), 1;
+  if (!(after == afterFirst)) {
+    std::fprintf(stderr, "after the first:\n%safter the last:\n%s", firstDescriptors.c_str(),
+                 ListDescriptors().c_str());
+    return Fail("the cycles left descriptors or threads behind"), 1;
+  }
   return 0;
 }
 
