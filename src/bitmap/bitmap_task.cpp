@@ -1,7 +1,6 @@
 // The worker's side of the bitmap ring.
-#include <cstdlib>
-
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/block_store.h"
 #include "bitmap/ring_store.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
@@ -48,7 +47,7 @@ void SendStaged() {
         static_cast<int>(i), block.location);
     printer::g_PrinterPort.WritePort(block.data,
                                      static_cast<std::size_t>(block.length));  // result ignored
-    std::free(block.data);
+    GiveBackBlock(block.data);
     block = StagedBlock{};
   }
   PrinterLog("PrintBitmap-thread>>> -------Printing bitmap End -----\r\n");
