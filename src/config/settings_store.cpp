@@ -1,3 +1,5 @@
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "config/settings.h"
@@ -21,6 +23,10 @@ struct Snapshots {
 // alive through their own reference while the next load is published.
 constinit platform::RecursiveLock gSnapshotLock;
 constinit Snapshots* gSnapshots = nullptr;
+// Bit n set when setting n of the current snapshot is exactly "Enable";
+// written with gSnapshotLock held, whenever the snapshot changes.
+constinit std::atomic<uint32_t> gEnabled{0};
+static_assert(kSettingCount <= 32);
 
 // Called with gSnapshotLock held.
 Snapshots& Store() {
@@ -57,10 +63,19 @@ constexpr const char* kNames[kSettingCount] = {
     "POSPrinter/PrinterStatus",
 };
 
+uint32_t EnabledBits(const SettingValues& values) {
+  uint32_t bits = 0;
+  for (int i = 0; i < kSettingCount; ++i)
+    if (values[static_cast<std::size_t>(i)] == "Enable") bits |= uint32_t{1} << i;
+  return bits;
+}
+
 // Called with gSnapshotLock held.
 void Swap(SettingValues values) {
+  const uint32_t enabled = EnabledBits(values);
   auto next = std::make_shared<const SettingValues>(std::move(values));
   Store().current.swap(next);
+  gEnabled.store(enabled, std::memory_order_release);
 }
 
 }  // namespace
@@ -89,6 +104,7 @@ void ReleaseSettings() {
   platform::LockGuard hold(gSnapshotLock);
   delete gSnapshots;
   gSnapshots = nullptr;
+  gEnabled.store(0, std::memory_order_release);
 }
 
 std::string GetSetting(Setting setting) {
@@ -99,6 +115,10 @@ std::string GetSetting(Setting setting) {
 bool SettingIs(Setting setting, const char* value) {
   auto current = CurrentSettings();
   return current ? (*current)[static_cast<int>(setting)] == value : *value == '\0';
+}
+
+bool SettingIsEnable(Setting setting) {
+  return (gEnabled.load(std::memory_order_acquire) >> static_cast<int>(setting)) & 1u;
 }
 
 void SetSetting(Setting setting, const std::string& value) {
@@ -112,6 +132,7 @@ void SetSetting(Setting setting, const std::string& value) {
 void ClearSettings() {
   platform::LockGuard hold(gSnapshotLock);
   Store().current.reset();
+  gEnabled.store(0, std::memory_order_release);
   Store().previous = SettingValues{};
   Store().loaded = false;
 }
