@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 constexpr unsigned kImageBytes = 72;  // 576 dots
 constexpr unsigned kImageRows = 2000;
-constexpr unsigned kTextLines = 60;  // 32 dots each on the KC1 grid
+constexpr unsigned kTextLines = 60;  // 30 dots each
 
 std::string LongReceipt() {
   std::string bytes =
@@ -47,7 +47,8 @@ void BM_RenderReceiptToPng(benchmark::State& state) {
   }
   const std::string bytes = LongReceipt();
   const std::string path = "/tmp/kestrune-receipt-bench-" + std::to_string(getpid()) + ".png";
-  const auto geometry = kestrune::receipt::GeometryFor("KC1", 80);
+  // A model that prints on the whole head, so that the image is drawn whole.
+  const auto geometry = kestrune::receipt::GeometryFor("KE1", 80);
   unsigned height = 0;
   for (auto _ : state) {
     auto commands = kestrune::escpos::DecodeAll(bytes);

@@ -17,10 +17,30 @@ if(WIN32)
     set_target_properties(pugixml PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     add_library(pugixml::pugixml ALIAS pugixml)
   endif()
+  # expat, the configuration's well-formedness gate, as a static library: the
+  # DLL still depends on system DLLs only. Its three sources are compiled with
+  # the settings of Debian's own build (cmake/expat/expat_config.h); expat's
+  # CMake files define XML_DTD empty, which one of Debian's patches compares
+  # with 1.
+  set(KESTRUNE_EXPAT_SRC "" CACHE PATH "expat source tree (Debian source package)")
+  set(KESTRUNE_EXPAT_LIB ${KESTRUNE_EXPAT_SRC}/expat/lib)
+  if(NOT EXISTS ${KESTRUNE_EXPAT_LIB}/xmlparse.c)
+    message(FATAL_ERROR "KESTRUNE_EXPAT_SRC (${KESTRUNE_EXPAT_SRC}) is no expat source tree; "
+                        "scripts/env.sh's configure_windows unpacks Debian's")
+  endif()
+  add_library(expat STATIC ${KESTRUNE_EXPAT_LIB}/xmlparse.c ${KESTRUNE_EXPAT_LIB}/xmlrole.c
+                           ${KESTRUNE_EXPAT_LIB}/xmltok.c)
+  target_include_directories(expat PRIVATE ${PROJECT_SOURCE_DIR}/cmake/expat)
+  target_include_directories(expat SYSTEM PUBLIC ${KESTRUNE_EXPAT_LIB})
+  target_compile_definitions(expat PUBLIC XML_STATIC)
+  # Its winconfig.h defines WIN32_LEAN_AND_MEAN in its own way.
+  target_compile_options(expat PRIVATE -UWIN32_LEAN_AND_MEAN)
+  add_library(EXPAT::EXPAT ALIAS expat)
 else()
   find_package(Threads REQUIRED)
   if(KESTRUNE_TESTS)
     find_package(GTest REQUIRED)
   endif()
   find_package(pugixml QUIET)
+  find_package(EXPAT REQUIRED)
 endif()

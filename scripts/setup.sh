@@ -5,6 +5,8 @@
 #   setup.sh list [demo]  prints those packages, a line each, and installs nothing
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
+# The configuration file is judged well formed by expat.
+demo_packages+=(libexpat1-dev)
 # The library decodes JPEG pictures with libjpeg-turbo.
 demo_packages+=(libjpeg62-turbo-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
@@ -51,7 +53,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
-# Debian's pugixml sources, for the Windows build: deb-src must be enabled.
+# Debian's pugixml and expat sources, for the Windows build: deb-src must be enabled.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources

@@ -2,6 +2,8 @@
 #include "bitmap/bitmap_ring.h"
 #include "bitmap/block_store.h"
 #include "bitmap/ring_store.h"
+#include "platform/thread.h"
+#include "platform/trace.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
 #include "printer/printer_port.h"
@@ -38,17 +40,29 @@ void Collect(uint32_t begin, uint32_t end) {
   }
 }
 
+void FreeStaged(StagedBlock& block) {
+  GiveBackBlock(block.data);
+  block = StagedBlock{};
+}
+
+// An unload stops the worker between two blocks: the rest are freed unsent.
 void SendStaged() {
   PrinterLog("BeginPrint-Thread>>> -------Start Printing bitmap-----\r\n");
-  for (uint32_t i = 0; i < PRNbmpcontextSize; ++i) {
-    StagedBlock& block = gbmpStage[i];
+  uint32_t sent = 0;
+  for (; sent < PRNbmpcontextSize && !platform::StopRequestedHere(); ++sent) {
+    StagedBlock& block = gbmpStage[sent];
     PrinterLogNumbers(
         "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= %d,location=%d\r\n",
-        static_cast<int>(i), block.location);
+        static_cast<int>(sent), block.location);
     printer::g_PrinterPort.WritePort(block.data,
                                      static_cast<std::size_t>(block.length));  // result ignored
-    GiveBackBlock(block.data);
-    block = StagedBlock{};
+    FreeStaged(block);
+  }
+  if (sent < PRNbmpcontextSize) {
+    for (uint32_t i = sent; i < PRNbmpcontextSize; ++i) FreeStaged(gbmpStage[i]);
+    platform::Trace("printer worker: stopped after %u of %u blocks of a picture",
+                    static_cast<unsigned>(sent), static_cast<unsigned>(PRNbmpcontextSize));
+    return;
   }
   PrinterLog("PrintBitmap-thread>>> -------Printing bitmap End -----\r\n");
 }

@@ -1,13 +1,17 @@
 #include "bitmap/bmp_file.h"
 
+#include "platform/file_system.h"
+
 namespace kestrune::bitmap {
 
 InputFile::~InputFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+// Only a regular file, opened without waiting: a FIFO would hold the caller
+// (and CSBitmap) until its writer came.
 bool InputFile::Open(const char* path) {
-  file_ = std::fopen(path, "rb");
+  file_ = platform::OpenFile(path, "rb", platform::FileRole::Picture);
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;
@@ -33,9 +37,10 @@ namespace {
 // The file when it exists with exactly `length` bytes, positioned at its
 // start: writing it over in place costs a fraction of making it anew (which
 // under Wine is ten times slower, and on some Linux file systems a flush when
-// a truncated file is closed).
+// a truncated file is closed). Only a regular file of our own is written
+// over: no link is followed.
 std::FILE* SameLengthFile(const char* path, std::size_t length) {
-  std::FILE* file = std::fopen(path, "r+b");
+  std::FILE* file = platform::OpenFile(path, "r+b", platform::FileRole::Working);
   if (file == nullptr) return nullptr;
   if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == static_cast<long>(length) &&
       std::fseek(file, 0, SEEK_SET) == 0)
@@ -46,10 +51,9 @@ std::FILE* SameLengthFile(const char* path, std::size_t length) {
 
 std::FILE* OpenForWriting(const char* path, std::size_t length) {
   std::FILE* file = SameLengthFile(path, length);
-  if (file == nullptr) {
-    std::remove(path);  // a new file, not a truncated one
-    file = std::fopen(path, "wb");
-  }
+  // A new file in place of one of ours; a link, a directory, a FIFO or another
+  // user's file there is refused and stays as it is.
+  if (file == nullptr) file = platform::OpenFile(path, "wb", platform::FileRole::Working);
   if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
@@ -62,8 +66,9 @@ PlacedFile::~PlacedFile() {
 
 bool PlacedFile::Open(const char* path, std::size_t length) {
   Close();
+  if (length > 0x7FFFFFFFu) return false;
   file_ = OpenForWriting(path, length);
-  ok_ = file_ != nullptr && length <= 0x7FFFFFFFu;
+  ok_ = file_ != nullptr;
   return ok_;
 }
 

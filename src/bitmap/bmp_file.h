@@ -1,7 +1,9 @@
 #pragma once
 // BMP files through the C runtime, unbuffered: the pixel reads go straight
 // from the system into the caller's aligned buffer instead of through a
-// stdio buffer that would copy them once more.
+// stdio buffer that would copy them once more. Opened by the platform's safe
+// open: only regular files are read, and the working files are written only
+// when they are ours.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +28,11 @@ class InputFile {
   std::FILE* file_ = nullptr;
 };
 
-// Makes `path` hold the pieces one after the other and nothing else (a file
-// of the same length is written over in place, any other replaced by a new
-// one); true only when every byte is written and the file is closed without
-// error.
+// Makes the working file `path` hold the pieces one after the other and
+// nothing else (a file of ours of the same length is written over in place,
+// any other of ours replaced); true only when every byte is written and the
+// file is closed without error. False, and nothing there touched, when the
+// name holds a link, a directory, a FIFO or another user's file.
 bool WriteWholeFile(const char* path, const void* head, std::size_t headLength, const void* body,
                     std::size_t bodyLength);
 

@@ -18,6 +18,7 @@
 #include "bitmap/raster.h"
 #include "bitmap/work_buffers.h"
 #include "kestrune/kestrune.h"
+#include "platform/file_system.h"
 #include "platform/image_decoder.h"
 #include "platform/time.h"
 #include "printer/printer_api.h"
@@ -139,9 +140,9 @@ class JpegStrips {
     const std::size_t pixelBytes = std::size_t{picture_.Stride()} * height;
     uint8_t head[kHeadersSize];
     EncodeBmpHeaders(Bmp24Headers(picture_), head);
-    if (file_.Open(kJpegBmpFile, sizeof head + pixelBytes)) file_.Write(0, head, sizeof head);
+    made_ = file_.Open(kJpegBmpFile, sizeof head + pixelBytes);
+    if (made_) file_.Write(0, head, sizeof head);
     conversion_.Start(picture_);
-    started_ = true;
     return rows;
   }
   void Take(uint32_t first, uint32_t count) {
@@ -151,10 +152,11 @@ class JpegStrips {
     conversion_.Pack(picture_, first, count);
   }
   void CloseFile() { file_.Close(); }
-  // A picture that failed midway leaves no half-written file.
+  // A picture that failed midway leaves no half-written file; whatever
+  // held the name instead of a file of ours stays.
   void Discard() {
     CloseFile();
-    if (started_) std::remove(kJpegBmpFile);
+    if (made_) platform::RemoveWorkingFile(kJpegBmpFile);
   }
   ConvertResult Convert() { return conversion_.Finish(); }
 
@@ -162,7 +164,7 @@ class JpegStrips {
   Picture24& picture_;
   PlacedFile file_;
   StripConversion conversion_;
-  bool started_ = false;
+  bool made_ = false;  // "jpgbmp24.bmp" opened as a file of ours
 };
 
 int PrintJpeg(const char* path) {
@@ -180,7 +182,9 @@ struct FileCloser {
 int PrintBmp(const char* path) {
   uint8_t headers[kHeadersSize];
   {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    // Only a regular file, opened without waiting (a FIFO would wait for a writer).
+    std::unique_ptr<std::FILE, FileCloser> file(
+        platform::OpenFile(path, "rb", platform::FileRole::Picture));
     if (!file) {
       PrinterLog("PrintBitmapFile>>Can not open bitmap image file\r\n");
       return HS_FAIL;

@@ -16,8 +16,9 @@ struct CFileCloser {
 };
 using CFile = std::unique_ptr<std::FILE, CFileCloser>;
 
-inline CFile OpenCFile(const std::string& path, const char* mode) {
-  return CFile(platform::OpenFile(path, mode));
+inline CFile OpenCFile(const std::string& path, const char* mode,
+                       platform::FileRole role = platform::FileRole::Named) {
+  return CFile(platform::OpenFile(path, mode, role));
 }
 
 }  // namespace kestrune::config

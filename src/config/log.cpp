@@ -58,8 +58,9 @@ void Append(const LogTarget& target, std::string_view message) {
 
   platform::LockGuard hold(*target.lock);
   // The library translates line ends itself, so the file is opened in binary
-  // mode everywhere and the bytes are the same on both platforms.
-  CFile file = OpenCFile(path, "ab");
+  // mode everywhere and the bytes are the same on both platforms. A new log
+  // is for its owner and group only: it holds every printed byte.
+  CFile file = OpenCFile(path, "ab", platform::FileRole::Log);
   if (!file) return;  // the entry is lost; logging never fails an operation
   std::fwrite(bytes.data(), 1, bytes.size(), file.get());
 }

@@ -4,6 +4,7 @@
 // reader on another thread sees either the old or the new values, never a mix
 // of a value being replaced.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,10 @@ bool SettingIsEnable(Setting setting);
 void SetSetting(Setting setting, const std::string& value);
 // Back to 26 empty texts, as at process start.
 void ClearSettings();
+// Changes (never to 0) whenever the snapshot is replaced or cleared: what a
+// caller worked out from the settings holds while this number stays the same,
+// and checking it costs no lock.
+uint64_t SettingsGeneration();
 
 bool LoadSettings();
 // True once a load from the configuration file has succeeded (since the last

@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "config/settings_publish.h"
+#include "platform/hot_path.h"
 #include "platform/lock.h"
 
 namespace kestrune::config {
@@ -23,10 +24,17 @@ struct Snapshots {
 // alive through their own reference while the next load is published.
 constinit platform::RecursiveLock gSnapshotLock;
 constinit Snapshots* gSnapshots = nullptr;
+// Raised after each change of the snapshot, with gSnapshotLock held.
+constinit std::atomic<uint64_t> gGeneration{1};
 // Bit n set when setting n of the current snapshot is exactly "Enable";
 // written with gSnapshotLock held, whenever the snapshot changes.
 constinit std::atomic<uint32_t> gEnabled{0};
 static_assert(kSettingCount <= 32);
+
+void SnapshotChanged(uint32_t enabled) {
+  gEnabled.store(enabled, std::memory_order_release);
+  gGeneration.fetch_add(1, std::memory_order_release);
+}
 
 // Called with gSnapshotLock held.
 Snapshots& Store() {
@@ -75,7 +83,7 @@ void Swap(SettingValues values) {
   const uint32_t enabled = EnabledBits(values);
   auto next = std::make_shared<const SettingValues>(std::move(values));
   Store().current.swap(next);
-  gEnabled.store(enabled, std::memory_order_release);
+  SnapshotChanged(enabled);
 }
 
 }  // namespace
@@ -104,7 +112,11 @@ void ReleaseSettings() {
   platform::LockGuard hold(gSnapshotLock);
   delete gSnapshots;
   gSnapshots = nullptr;
-  gEnabled.store(0, std::memory_order_release);
+  SnapshotChanged(0);
+}
+
+KESTRUNE_HOT_PATH uint64_t SettingsGeneration() {
+  return gGeneration.load(std::memory_order_acquire);
 }
 
 std::string GetSetting(Setting setting) {
@@ -132,9 +144,9 @@ void SetSetting(Setting setting, const std::string& value) {
 void ClearSettings() {
   platform::LockGuard hold(gSnapshotLock);
   Store().current.reset();
-  gEnabled.store(0, std::memory_order_release);
   Store().previous = SettingValues{};
   Store().loaded = false;
+  SnapshotChanged(0);
 }
 
 void SnapshotSettings() {

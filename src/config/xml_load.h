@@ -2,21 +2,24 @@
 // Turns the bytes of an XML file into a document, refusing what XML 1.0 calls
 // not well formed. The encoding comes from a byte-order mark (UTF-8, UTF-16 in
 // either byte order) or the declaration; the document's text is UTF-8.
-#include <cstddef>
+//
+// Two parsers do this. expat, strict, decides whether the file is well formed
+// (xml_well_formed.h). pugixml then builds the document from the same bytes
+// in the same encoding: it keeps text exactly as written, line ends included
+// (which an XML parser's own character data normalises to LF), gives the
+// tree that the forward cursor walks (xml_cursor.h) and writes the default
+// document; it checks little by design, and is never the judge.
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "config/xml_well_formed.h"
+
 namespace kestrune::config {
 
-// Why a file was refused, for the trace.
-struct XmlFault {
-  const char* what = "";
-  std::ptrdiff_t offset = -1;  // byte offset where the parser stopped; -1 when not known
-};
-
 // False for a markup error of any kind, no element at all, or more than one
-// element at the top level. Text keeps its whitespace and line ends as written;
-// references are resolved and CDATA sections kept.
+// element at the top level, UTF-16 without its byte-order mark, an encoding
+// expat cannot read, and entity declarations. Text keeps its whitespace and
+// line ends as written; references are resolved and CDATA sections kept.
 bool LoadXmlDocument(std::string_view bytes, pugi::xml_document& document,
                      XmlFault* fault = nullptr);
 

@@ -3,7 +3,10 @@
 #include "frame/lifecycle.h"
 
 // lpReserved is null for FreeLibrary and non-null at process exit, when the
-// system has already ended the other threads, perhaps inside a lock.
+// system has already ended the other threads, perhaps inside a lock: then
+// detach waits for nothing. At FreeLibrary it waits, holding the loader lock,
+// for the printer worker to stop, which needs no loader lock because the worker
+// is a thread-pool callback (platform/win32/thread.cpp, docs/windows.md).
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     kestrune::ProcessAttach();

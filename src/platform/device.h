@@ -6,7 +6,9 @@
 //
 // The methods follow the Win32 comm API that both ports of the terminal were
 // designed for. Reads and writes are bounded by the device's time-outs on every
-// kind of device, so a jammed device never holds its caller for ever.
+// kind of device, so a jammed device never holds its caller for ever; on a
+// Thread's body (thread.h) they also end once its stop is requested, with what
+// moved until then.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +68,15 @@ struct DeviceMethods {
   // or -1 when the device failed (unplugged adapter, I/O error).
   long (*read)(Device*, void* buffer, size_t length);
   long (*write)(Device*, const void* data, size_t length);
+  // What has come, up to `length` bytes: waits for the first byte exactly as a
+  // one-byte read does, then takes whatever else is queued without waiting.
+  // So a reader gets the same bytes at the same moments as with one-byte
+  // reads, in far fewer calls. 0 on time-out, -1 when the device failed.
+  long (*readAvailable)(Device*, void* buffer, size_t length);
+  // Returns once everything written has left the device (tcdrain,
+  // FlushFileBuffers), so that a purge after it drops no written byte. False
+  // when the device failed; a device without a line has nothing to wait for.
+  bool (*drain)(Device*);
   // Closes the device and frees the object.
   void (*close)(Device*);
 };

@@ -3,6 +3,13 @@
 // std::thread) with a stop request its body can wait on: a worker sleeps in
 // waitForStop() between rounds and wakes at once when its owner wants it gone.
 // Joined when the object goes, after a stop request.
+//
+// The stop request also reaches the body's blocking calls deep down, without
+// being handed to them: SleepUnlessStopped() and the device reads and writes
+// (device.h) made on a Thread's body end early once its stop was requested. So
+// a body that checks StopRequestedHere() between its steps ends within a short
+// bound of the request, which is what lets a library being unloaded wait for
+// its worker instead of killing it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,12 +38,17 @@ class Thread {
 
   // Waits for the body to end. Harmless when nothing runs.
   void join();
+  // The same, for at most `ms` milliseconds: true when the body has ended (or
+  // nothing ran). Usable while Windows holds its loader lock (a DLL's detach):
+  // the body runs as a callback of the process's thread pool, whose thread
+  // lives on after the body, so what is waited for is the body's return, never
+  // a thread's end (which would need that lock).
+  bool joinFor(uint32_t ms);
 
-  // Ends the thread without waiting for its body, for an unload that cannot
-  // wait (Windows holds its loader lock while a DLL unloads, and a thread
-  // cannot end without it). Only for a body known to hold no lock. Windows
-  // ends it at once (TerminateThread); POSIX has no forcible end and leaves the
-  // thread running with its stop requested. True when the thread is gone.
+  // The last resort when joinFor() ran out: ends the thread without waiting
+  // for its body, whatever it holds. Windows ends it at once (TerminateThread);
+  // POSIX has no forcible end and leaves the thread running with its stop
+  // requested. True when the thread is gone.
   bool terminate();
 
   // Lets the thread run on without anyone joining it (at process exit, when
@@ -48,5 +60,14 @@ class Thread {
  private:
   std::unique_ptr<State> state_;
 };
+
+// Whether the calling thread runs a Thread's body whose stop was requested.
+// False on every other thread.
+bool StopRequestedHere();
+
+// Sleeps `ms` milliseconds on the clock in force (time.h), ended early by a
+// stop request of the calling thread's Thread. True when a stop request ended
+// it or had come before; always false on a thread that is not a Thread's.
+bool SleepUnlessStopped(uint32_t ms);
 
 }  // namespace kestrune::platform

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "config/settings.h"
-#include "platform/time.h"
+#include "platform/thread.h"
+#include "platform/trace.h"
 #include "printer/printer_log.h"
 #include "printer/printer_port.h"
 #include "printer/text_ring.h"
@@ -82,20 +83,36 @@ void PrintSmallLine(const StagedText& line) {
   }
 }
 
+void PrintLine(StagedText& line, uint32_t index) {
+  PrinterLogNumbers("BeginPrint-Thread>>>Current Printting PRNcontextSize= %d,FontSize=%d\r\n",
+                    static_cast<int>(index), line.fontSize);
+  if (line.fontSize >= 40)
+    PrintBigLine(line, kFont40);
+  else if (line.fontSize >= 30)
+    PrintBigLine(line, kFont30);
+  else
+    PrintSmallLine(line);
+}
+
+void FreeLine(StagedText& line) {
+  std::free(line.data);
+  line = StagedText{};
+}
+
+// An unload stops the worker between two lines: the rest are freed unsent, and
+// the receipt gets no cut and no closing entries (it was not printed).
 void PrintLines(StagedText* stage, uint32_t count) {
   PrinterLog("BeginPrint-Thread>>> -------Start Text Printing-----\r\n");
-  for (uint32_t i = 0; i < count; ++i) {
-    StagedText& line = stage[i];
-    PrinterLogNumbers("BeginPrint-Thread>>>Current Printting PRNcontextSize= %d,FontSize=%d\r\n",
-                      static_cast<int>(i), line.fontSize);
-    if (line.fontSize >= 40)
-      PrintBigLine(line, kFont40);
-    else if (line.fontSize >= 30)
-      PrintBigLine(line, kFont30);
-    else
-      PrintSmallLine(line);
-    std::free(line.data);
-    line = StagedText{};
+  uint32_t printed = 0;
+  for (; printed < count && !platform::StopRequestedHere(); ++printed) {
+    PrintLine(stage[printed], printed);
+    FreeLine(stage[printed]);
+  }
+  if (printed < count) {
+    for (uint32_t i = printed; i < count; ++i) FreeLine(stage[i]);
+    platform::Trace("printer worker: stopped after %u of %u lines of a receipt",
+                    static_cast<unsigned>(printed), static_cast<unsigned>(count));
+    return;
   }
   if (Enabled(Setting::PrinterAutoCut)) {
     Send(kCut, sizeof kCut);
@@ -142,7 +159,7 @@ void RunTask(const Task& task) {
       PrinterLog("OpenCashDrawerEx-Thread>>>Open Printer Cash Drawer Success\r\n");
       break;
     case TASK_CUT_PAPER:
-      platform::SleepMs(1000);
+      if (platform::SleepUnlessStopped(1000)) break;  // an unload: no cut
       Send(kCut, sizeof kCut);
       PrinterLog("CutPaper-Thread>>>Cut Paper Complete!\r\n");
       break;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "platform/thread.h"
 #include "platform/time.h"
 #include "platform/trace.h"
 #include "platform/usb_printers.h"
@@ -23,9 +24,10 @@ namespace {
 
 constexpr int kWriteAttempts = 5;
 
-void Pace(float factor, std::size_t bytes) {
+// True when the worker was asked to stop (an unload) during the wait.
+bool Pace(float factor, std::size_t bytes) {
   const uint32_t waitMs = PacingWaitMs(factor, bytes);
-  if (waitMs > 0) platform::SleepMs(waitMs);
+  return waitMs > 0 && platform::SleepUnlessStopped(waitMs);
 }
 
 void CopyText(char (&to)[20], const char* from) {
@@ -69,12 +71,14 @@ int CCommunications::PurgePort() {
 }
 
 // Up to five attempts. A write cut short by its time-out is continued, not
-// repeated, so the printer never prints part of a line twice.
+// repeated, so the printer never prints a line's bytes twice. On a worker
+// asked to stop, the rest is dropped.
 int CCommunications::PlainWrite(platform::Device* device, const void* data, std::size_t length) {
   if (device == nullptr) return 0;
   const char* rest = static_cast<const char*>(data);
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     if (length == 0) return 1;
+    if (platform::StopRequestedHere()) return 0;
     long written = device->methods->write(device, rest, length);
     if (written < 0) continue;
     rest += written;
@@ -93,11 +97,11 @@ int CCommunications::WriteComPaced(const void* data, std::size_t length) {
   for (std::size_t i = 0; i < blocks; ++i) {
     // A block whose attempts all fail is dropped; the rest still goes out.
     PlainWrite(m_hCom, bytes + i * kPacingBlockSize, kPacingBlockSize);
-    Pace(factor, kPacingBlockSize);
+    if (Pace(factor, kPacingBlockSize)) return 0;
   }
   const std::size_t remainder = length % kPacingBlockSize;
   if (!PlainWrite(m_hCom, bytes + blocks * kPacingBlockSize, remainder)) return 0;
-  Pace(factor, remainder);
+  Pace(factor, remainder);  // its bytes are out, stopped or not
   return 1;
 }
 

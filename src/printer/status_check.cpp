@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "config/settings.h"
-#include "platform/time.h"
+#include "platform/thread.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
 #include "printer/printer_port.h"
@@ -49,18 +49,24 @@ bool SerialOrUsbPort() {
 bool RequestStatus(unsigned char* reply, std::size_t length) {
   g_PrinterPort.PurgePort();
   g_PrinterPort.WritePort(kStatusRequest, sizeof kStatusRequest);
-  platform::SleepMs(50);
+  if (platform::SleepUnlessStopped(50)) return false;
   return g_PrinterPort.ReadPort(reply, length) == 1;
+}
+
+// No reply counts as ready, after its entry; but a check cut short by the
+// worker's stop request (an unload) was no check: not ready, nothing logged,
+// so that no task is begun.
+bool NoReply(StatusMemory& memory, uint8_t lastStatus, const char* readyEntry) {
+  if (platform::StopRequestedHere()) return false;
+  PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
+  return BecomeReady(memory, lastStatus, readyEntry);
 }
 
 bool CheckKaFamily(StatusMemory& memory) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KA1(or KA2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[3] = {};
-  if (!RequestStatus(reply, sizeof reply)) {
-    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
-    return BecomeReady(memory, 0, kReady);
-  }
+  if (!RequestStatus(reply, sizeof reply)) return NoReply(memory, 0, kReady);
   if (reply[0] == 0x36) {
     if (memory.lastStatus != 0x36) {
       memory.lastStatus = 0x36;
@@ -88,10 +94,7 @@ bool CheckKcFamily(StatusMemory& memory) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KC1(or KC2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[1] = {};
-  if (!RequestStatus(reply, sizeof reply)) {
-    PrinterLog("CheckPrinterStatus>>>Can not get the printer status!\r\n");
-    return BecomeReady(memory, 0x12, kReady);
-  }
+  if (!RequestStatus(reply, sizeof reply)) return NoReply(memory, 0x12, kReady);
   const char* cause = KcCause(reply[0]);
   if (cause == nullptr) return BecomeReady(memory, 0x12, kReady);
   // Only the worker writes the flag, so it may read it without the lock.

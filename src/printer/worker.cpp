@@ -4,6 +4,7 @@
 
 #include "platform/thread.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "printer/port_outage.h"
 #include "printer/print_tasks.h"
 #include "printer/printer_locks.h"
@@ -17,10 +18,13 @@ namespace {
 
 struct Worker {
   platform::Thread thread;
-  std::atomic<bool> pausing{false};  // inside a pause, holding nothing
 };
 
-constexpr int kParkWaitMs = 2000;
+// How long an unload waits for the worker to end before it ends it by force.
+// Every wait of the worker ends at its stop request (its pauses, the status
+// reply, the pacing, the port's transfers) and a task stops between lines or
+// blocks, so it ends within milliseconds: the bound is for the unforeseen.
+constexpr uint32_t kStopWaitMs = 2000;
 
 // Created by the first successful OpenPrinter; freed only at an unload, when
 // the thread no longer runs.
@@ -29,16 +33,9 @@ constinit std::atomic<Worker*> gWorker{nullptr};
 // The pauses of the cycle. On the system clock they wake at once when the
 // worker is asked to stop; a test's clock makes them instant.
 bool Pause(Worker& worker, uint32_t ms) {
-  worker.pausing.store(true, std::memory_order_release);
-  bool stop = false;
-  if (&platform::Time() == &platform::SystemTime()) {
-    stop = worker.thread.waitForStop(ms);
-  } else {
-    platform::SleepMs(ms);
-    stop = worker.thread.stopRequested();
-  }
-  worker.pausing.store(false, std::memory_order_release);
-  return stop;
+  if (&platform::Time() == &platform::SystemTime()) return worker.thread.waitForStop(ms);
+  platform::SleepMs(ms);
+  return worker.thread.stopRequested();
 }
 
 // With other processes attached the port is shared: wait for printerBusy.
@@ -106,15 +103,28 @@ void StopWorker(DetachKind kind) {
     worker->thread.detach();  // the process is ending: never wait for a cycle
     return;
   }
-  // An unload: the library's code goes away, so the thread must be gone
-  // first. The loader holds its lock here, and a thread cannot end without it,
-  // so the worker is not joined: it is ended once it is parked in a pause,
-  // where it holds no lock and no buffer, or after a bounded moment.
-  for (int waited = 0; waited < kParkWaitMs && !worker->pausing.load(std::memory_order_acquire);
-       ++waited)
-    platform::SystemTime().sleepMs(1);
+  // An unload: the library's code goes away, so the thread must be done with
+  // it first. The worker is asked to stop and waited for; each of its waits
+  // ends at the request, and a task stops between two writes, so it gives back
+  // what it holds (locks, the port, printerBusy, its buffers) and returns. The
+  // platform's thread makes that wait possible under the loader lock (thread.h).
   gWorker.store(nullptr, std::memory_order_release);
-  if (worker->thread.terminate()) delete worker;  // else the thread still uses it
+  const uint64_t askedMs = platform::SystemTime().monotonicMs();
+  if (worker->thread.joinFor(kStopWaitMs)) {
+    platform::Trace("printer worker: stopped for the unload after %u ms",
+                    static_cast<unsigned>(platform::SystemTime().monotonicMs() - askedMs));
+    delete worker;
+    return;
+  }
+  // The last resort: whatever the worker holds stays held (a lock of the C
+  // runtime among them, perhaps), so it is said in the trace.
+  platform::Trace("printer worker: still running %u ms into the unload, ending it by force",
+                  static_cast<unsigned>(kStopWaitMs));
+  if (worker->thread.terminate()) {
+    delete worker;
+    return;
+  }
+  platform::Trace("printer worker: no forcible end on this system, left running");
 }
 
 }  // namespace kestrune::printer

@@ -10,9 +10,9 @@ namespace kestrune::printer {
 bool StartWorker();
 bool WorkerStarted();
 
-// Ends the worker for good: at an unload it is stopped at its next pause and
-// never waited for beyond a bounded moment; at process exit it is only asked
-// to stop (the system ends it).
+// Ends the worker for good: at an unload it is asked to stop and waited for,
+// a bounded moment at most, after which it is ended by force (the trace says
+// so); at process exit it is only asked to stop (the system ends it).
 void StopWorker(DetachKind kind);
 
 }  // namespace kestrune::printer

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/log.h"
+#include "platform/hot_path.h"
 #include "platform/time.h"
 #include "scale/scale_port.h"
 
@@ -60,7 +61,7 @@ void ResumeBoard(const char* log, unsigned waitMs, platform::LockGuard* release)
   WaitIfAny(waitMs);
 }
 
-const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing) {
+KESTRUNE_HOT_PATH const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing) {
   for (int reads = 0; reads < kWeightLineReads; ++reads) {
     bool further = reads > 0;
     if (further && pacing == ReadPacing::BeforeEachFurtherRead) WaitIfAny(waitMs);

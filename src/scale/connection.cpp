@@ -1,5 +1,6 @@
 // Opening and probing the scale port, and closing it.
 #include "config/settings.h"
+#include "platform/hot_path.h"
 #include "platform/time.h"
 #include "scale/board_exchange.h"
 #include "scale/scale_api.h"
@@ -88,7 +89,7 @@ int CloseADCom() {
   return 1;
 }
 
-bool EnsureScaleOpen() {
+KESTRUNE_HOT_PATH bool EnsureScaleOpen() {
   return ScaleConfirmed() || OpenADCom() != 0;
 }
 

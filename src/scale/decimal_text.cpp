@@ -1,5 +1,7 @@
 #include "scale/decimal_text.h"
 
+#include "platform/hot_path.h"
+
 namespace kestrune::scale {
 namespace {
 
@@ -11,7 +13,8 @@ bool IsSpace(char c) {
 }
 
 // Digits and one point from text[i]; false when there is no digit at all.
-bool ParseMagnitude(const char* text, std::size_t length, std::size_t i, int64_t* micros) {
+KESTRUNE_HOT_PATH bool ParseMagnitude(const char* text, std::size_t length, std::size_t i,
+                                      int64_t* micros) {
   int64_t whole = 0, fraction = 0, scale = kMicro;
   bool digits = false;
   for (; i < length && IsDigit(text[i]); ++i, digits = true) whole = whole * 10 + (text[i] - '0');
@@ -27,7 +30,7 @@ bool ParseMagnitude(const char* text, std::size_t length, std::size_t i, int64_t
   return digits;
 }
 
-std::size_t SkipSpaces(const char* text, std::size_t length) {
+KESTRUNE_HOT_PATH std::size_t SkipSpaces(const char* text, std::size_t length) {
   std::size_t i = 0;
   while (i < length && IsSpace(text[i])) ++i;
   return i;
@@ -35,7 +38,7 @@ std::size_t SkipSpaces(const char* text, std::size_t length) {
 
 }  // namespace
 
-int64_t DecimalMicros(const char* text, std::size_t length) {
+KESTRUNE_HOT_PATH int64_t DecimalMicros(const char* text, std::size_t length) {
   std::size_t i = SkipSpaces(text, length);
   bool negative = i < length && text[i] == '-';
   if (i < length && (text[i] == '-' || text[i] == '+')) ++i;
@@ -44,7 +47,8 @@ int64_t DecimalMicros(const char* text, std::size_t length) {
   return negative ? -micros : micros;
 }
 
-std::optional<int64_t> UnsignedDecimalMicros(const char* text, std::size_t length) {
+KESTRUNE_HOT_PATH std::optional<int64_t> UnsignedDecimalMicros(const char* text,
+                                                               std::size_t length) {
   int64_t micros = 0;
   if (!ParseMagnitude(text, length, SkipSpaces(text, length), &micros)) return std::nullopt;
   return micros;

@@ -2,16 +2,34 @@
 #include <string>
 
 #include "config/log.h"
+#include "config/settings.h"
 #include "kestrune/kestrune.h"
+#include "platform/hot_path.h"
 #include "scale/board_exchange.h"
 #include "scale/scale_api.h"
 #include "scale/scale_lock.h"
+#include "scale/scale_models.h"
 #include "scale/scale_port.h"
 #include "scale/weight_frame.h"
 #include "scale/weight_judge.h"
 
 namespace kestrune::scale {
 namespace {
+
+// The model's range group as last worked out, and for which settings; under
+// CSScale. read_standard runs several times a second and the model rarely
+// changes, so the settings are looked at again only when they were replaced.
+uint64_t gGroupGeneration = 0;  // no settings generation is 0
+RangeGroup gGroup = RangeGroup::WeightText;
+
+KESTRUNE_HOT_PATH RangeGroup ModelRangeGroup() {
+  uint64_t generation = config::SettingsGeneration();
+  if (generation != gGroupGeneration) {
+    gGroup = CurrentRangeGroup();
+    gGroupGeneration = generation;
+  }
+  return gGroup;
+}
 
 void LogFrame(const char* message, const char* frame) {
   if (message != nullptr) ScaleLog(message);
@@ -26,14 +44,14 @@ int Fail(platform::LockGuard& hold, const char* message) {
   return HS_FAIL;
 }
 
-int ReportInRange(platform::LockGuard& hold, const char* frame) {
+KESTRUNE_HOT_PATH int ReportInRange(platform::LockGuard& hold, const char* frame) {
   bool changed = ReplaceLastReportedFrame(frame);
   hold.release();
   if (changed && IsStableStatus(frame[0])) LogFrame(nullptr, frame);
   return HS_OK;
 }
 
-int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
+KESTRUNE_HOT_PATH int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
   switch (judgement) {
     case Judgement::InRange:
       return ReportInRange(hold, frame);
@@ -52,13 +70,13 @@ int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
   }
 }
 
-int ReadStandardFrame(platform::LockGuard& hold, char* frame) {
+KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup group, char* frame) {
   const char* line = ReadWeightLine(50, ReadPacing::AfterEachFurtherRead);
   if (line == nullptr) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
   BuildFromStandardLine(line, frame);
-  return Finish(hold, JudgeWeight(CurrentRangeGroup(), frame), frame);
+  return Finish(hold, JudgeWeight(group, frame), frame);
 }
 
 int ReadSFrame(platform::LockGuard& hold, char* frame) {
@@ -81,12 +99,13 @@ int ReadSFrame(platform::LockGuard& hold, char* frame) {
 
 }  // namespace
 
-int ReadStandard(char* frame) {
+KESTRUNE_HOT_PATH int ReadStandard(char* frame) {
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) return Fail(hold, "read_standard>>>Open AD Com Fail!\r\n");
   PurgeScalePort();
-  if (ModelIs("KG1")) return ReadSFrame(hold, frame);
-  return ReadStandardFrame(hold, frame);
+  RangeGroup group = ModelRangeGroup();
+  if (group == RangeGroup::SFrame) return ReadSFrame(hold, frame);
+  return ReadStandardFrame(hold, group, frame);
 }
 
 }  // namespace kestrune::scale

@@ -2,6 +2,7 @@
 // Terminal models as the scale code tells them apart; every comparison is
 // exact and case-sensitive, so an unknown text takes each default branch.
 #include <initializer_list>
+#include <string>
 
 #include "config/settings.h"
 
@@ -26,11 +27,17 @@ enum class RangeGroup {
   WeightText,  // any other model: the weight text alone
 };
 
-inline RangeGroup CurrentRangeGroup() {
-  if (ModelIs("KG1")) return RangeGroup::SFrame;
-  if (ModelIsOneOf({"KC1", "KC2", "KD1", "KE1"})) return RangeGroup::Gross15;
-  if (ModelIs("KF1")) return RangeGroup::Gross60;
+inline RangeGroup RangeGroupOf(const std::string& model) {
+  if (model == "KG1") return RangeGroup::SFrame;
+  if (model == "KC1" || model == "KC2" || model == "KD1" || model == "KE1")
+    return RangeGroup::Gross15;
+  if (model == "KF1") return RangeGroup::Gross60;
   return RangeGroup::WeightText;
+}
+
+// One look at the settings: read_standard asks for it on every call.
+inline RangeGroup CurrentRangeGroup() {
+  return RangeGroupOf(config::GetSetting(config::Setting::Model));
 }
 
 }  // namespace kestrune::scale

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/hot_path.h"
 #include "serial/serial_line.h"
 #include "serial/serial_timeouts.h"
 
@@ -13,22 +14,25 @@ bool gConfirmed = false;
 char gBuffer[kLineBufferSize] = {};
 char gKg1TareStatus = '0';
 
-constexpr char kStandardPreset[] = "WGT:000.000P00.000\r\n";
-constexpr char kStandardBroken[] = "WGT:999.999P99.999\r\n";
+// Both 20 characters, so that writing one is a copy of known size.
+using StandardPattern = char[21];
+constexpr StandardPattern kStandardPreset = "WGT:000.000P00.000\r\n";
+constexpr StandardPattern kStandardBroken = "WGT:999.999P99.999\r\n";
 constexpr char kSFrameTail[] = "@0+\r000.000\r\n";
 
 // One byte, or false on time-out or device failure. A failed device is closed
 // by the line, and the board must answer again before it counts as confirmed.
-bool ReadByte(char* byte) {
+KESTRUNE_HOT_PATH bool ReadByte(char* byte) {
   int got = gLine.readByte(byte);
   if (got < 0) gConfirmed = false;
   return got == 1;
 }
 
-void WritePattern(ScaleReader reader, const char* standard, char tareStatus) {
+KESTRUNE_HOT_PATH void WritePattern(ScaleReader reader, const StandardPattern& standard,
+                                    char tareStatus) {
   std::memset(gBuffer, 0, sizeof gBuffer);
   if (reader == ScaleReader::Standard) {
-    std::memcpy(gBuffer, standard, std::strlen(standard));
+    std::memcpy(gBuffer, standard, sizeof standard - 1);
   } else {
     gBuffer[0] = 'S';
     gBuffer[1] = tareStatus;
@@ -66,7 +70,7 @@ void CloseScalePort() {
 bool ScalePortOpen() {
   return gLine.isOpen();
 }
-bool ScaleConfirmed() {
+KESTRUNE_HOT_PATH bool ScaleConfirmed() {
   return gConfirmed;
 }
 void SetScaleConfirmed(bool confirmed) {
@@ -81,11 +85,11 @@ void WriteSerialText(const char* text) {
   WriteSerialData(text, std::strlen(text));
 }
 
-void PurgeScalePort() {
+KESTRUNE_HOT_PATH void PurgeScalePort() {
   gLine.purge();
 }
 
-const char* ReadSerialLineData(ScaleReader reader) {
+KESTRUNE_HOT_PATH const char* ReadSerialLineData(ScaleReader reader) {
   WritePattern(reader, kStandardPreset, gKg1TareStatus);
   char byte = 0;
   for (int dropped = 0;;) {
@@ -103,10 +107,6 @@ const char* ReadSerialLineData(ScaleReader reader) {
     if (byte == '\n') break;
   }
   return gBuffer;
-}
-
-bool HasNoDataMark(const char* line) {
-  return line[kNoDataMark] == 'N';
 }
 
 char Kg1TareStatus() {

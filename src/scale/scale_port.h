@@ -26,7 +26,9 @@ void SetScaleConfirmed(bool confirmed);
 // Up to five attempts; failures are not reported.
 void WriteSerialData(const void* data, std::size_t length);
 void WriteSerialText(const char* text);
-// Drops everything pending in both directions.
+// Lets what was written reach the board, then drops everything pending from
+// it, so that the next line is a fresh one and a command just written (the
+// RESUME that ends an exchange) is not lost.
 void PurgeScalePort();
 
 // --- The board line reader ------------------------------------------------
@@ -44,7 +46,9 @@ constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
 // weight frame (zero weight), or its broken-line pattern (all nines) when the
 // line stopped part-way, and the no-data mark.
 const char* ReadSerialLineData(ScaleReader reader);
-bool HasNoDataMark(const char* line);
+inline bool HasNoDataMark(const char* line) {
+  return line[kNoDataMark] == 'N';
+}
 
 // The KG1 tare-status byte ("0" or "T"): the last S frame's tare flag, which
 // the S-frame preset carries so that a silent board keeps its tare state.

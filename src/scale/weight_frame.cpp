@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/hot_path.h"
+
 namespace kestrune::scale {
 namespace {
 
@@ -9,7 +11,7 @@ char gLastReported[kWeightFrameSize] = {};
 
 }  // namespace
 
-void BuildFromStandardLine(const char* line, char* frame) {
+KESTRUNE_HOT_PATH void BuildFromStandardLine(const char* line, char* frame) {
   frame[0] = line[4];
   std::memcpy(frame + kWeightOffset, line + 5, 6);
   frame[7] = '0';
@@ -34,11 +36,7 @@ void BuildFromSLine(const char* line, char* frame) {
   std::memcpy(frame + kTareOffset, "00.0000", kTextLength);
 }
 
-bool IsStableStatus(char status) {
-  return status == '1' || status == '3' || status == '5' || status == '7';
-}
-
-bool ReplaceLastReportedFrame(const char* frame) {
+KESTRUNE_HOT_PATH bool ReplaceLastReportedFrame(const char* frame) {
   bool changed = std::memcmp(frame, gLastReported, kWeightFrameSize) != 0;
   std::memcpy(gLastReported, frame, kWeightFrameSize);
   return changed;

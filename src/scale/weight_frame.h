@@ -18,7 +18,9 @@ void BuildFromSLine(const char* line, char* frame);
 char SFrameStatusDigit(const char* line);
 
 // A stable reading (status "1", "3", "5" or "7") is worth logging when it changes.
-bool IsStableStatus(char status);
+inline bool IsStableStatus(char status) {
+  return status == '1' || status == '3' || status == '5' || status == '7';
+}
 
 // The last frame that read_standard reported in range on a standard model:
 // a reading is logged only when it differs. Stores `frame` as the last one and

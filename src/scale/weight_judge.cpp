@@ -1,5 +1,6 @@
 #include "scale/weight_judge.h"
 
+#include "platform/hot_path.h"
 #include "scale/decimal_text.h"
 #include "scale/weight_frame.h"
 
@@ -11,12 +12,12 @@ namespace {
 constexpr int64_t kLimit15 = 15045000;  // 15.045 in millionths
 constexpr int64_t kLimit60 = 60 * kMicro;
 
-bool UnsignedWithin(const char* weight, int64_t limit) {
+KESTRUNE_HOT_PATH bool UnsignedWithin(const char* weight, int64_t limit) {
   auto value = UnsignedDecimalMicros(weight, kTextLength);
   return value && *value <= limit;
 }
 
-Judgement JudgeGross(const char* frame, int64_t limit) {
+KESTRUNE_HOT_PATH Judgement JudgeGross(const char* frame, int64_t limit) {
   const char* weight = frame + kWeightOffset;
   int64_t tare = DecimalMicros(frame + kTareOffset, kTextLength);
   if (tare != 0) {
@@ -38,7 +39,7 @@ Judgement JudgeWeightText(const char* frame) {
 
 }  // namespace
 
-Judgement JudgeWeight(RangeGroup group, const char* frame) {
+KESTRUNE_HOT_PATH Judgement JudgeWeight(RangeGroup group, const char* frame) {
   switch (group) {
     case RangeGroup::Gross15:
       return JudgeGross(frame, kLimit15);

@@ -1,6 +1,10 @@
 #include "serial/serial_line.h"
 
+#include "platform/hot_path.h"
+
 namespace kestrune::serial {
+
+static_assert(SerialLine::kInputSize <= 255, "buffer positions are 8-bit");
 
 bool SerialLine::open(const LineRequest& request, const platform::SerialTimeouts& timeouts) {
   if (isOpen()) return true;
@@ -15,11 +19,14 @@ bool SerialLine::isOpen() const {
 void SerialLine::close() {
   platform::DeviceCloser()(device_);
   device_ = nullptr;
+  unsent_ = false;
+  clearInput();
 }
 
 bool SerialLine::write(const void* data, std::size_t length) {
   const char* rest = static_cast<const char*>(data);
   for (int attempt = 0; attempt < 5 && length > 0 && isOpen(); ++attempt) {
+    unsent_ = true;
     long written = device_->methods->write(device_, rest, length);
     if (written < 0) {
       close();
@@ -31,18 +38,31 @@ bool SerialLine::write(const void* data, std::size_t length) {
   return length == 0;
 }
 
-void SerialLine::purge() {
-  if (isOpen()) device_->methods->purge(device_, platform::kPurgeAll);
+// Clearing the output queue would drop a command still on its way (on a
+// pseudo-terminal even one already handed to the far end), so the output is
+// drained instead; only when that fails is it cleared with the input.
+KESTRUNE_HOT_PATH void SerialLine::purge() {
+  clearInput();
+  if (!isOpen()) return;
+  const platform::DeviceMethods& line = *device_->methods;
+  bool drained = !unsent_ || line.drain(device_);
+  unsent_ = false;
+  line.purge(device_,
+             drained ? platform::kPurgeRxAbort | platform::kPurgeRxClear : platform::kPurgeAll);
 }
 
-int SerialLine::readByte(char* byte) {
+KESTRUNE_HOT_PATH int SerialLine::refill(char* byte) {
   if (!isOpen()) return 0;
-  long got = device_->methods->read(device_, byte, 1);
+  long got = device_->methods->readAvailable(device_, input_, sizeof input_);
   if (got < 0) {
     close();
     return -1;
   }
-  return got == 1 ? 1 : 0;
+  if (got == 0) return 0;
+  inputAt_ = 1;
+  inputEnd_ = static_cast<uint8_t>(got);
+  *byte = input_[0];
+  return 1;
 }
 
 }  // namespace kestrune::serial

@@ -28,6 +28,35 @@ std::string Utf16WithoutMark(const std::string& ascii) {
   return out;
 }
 
+// The default document with a document type declaration whose internal
+// subset is `subset`.
+std::string WithDocumentType(const std::string& document, const std::string& subset) {
+  return Replaced(document, "\r\n<Kestrune>",
+                  "\r\n<!DOCTYPE Kestrune [" + subset + "]>\r\n<Kestrune>");
+}
+
+// Ten levels of entities, each ten references to the one below: a billion
+// "lol"s in the model element once expanded.
+std::string BillionLaughs(const std::string& document) {
+  std::string subset = "<!ENTITY lol0 \"lol\">";
+  for (int level = 1; level <= 9; ++level) {
+    subset += "<!ENTITY lol" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) subset += "&lol" + std::to_string(level - 1) + ";";
+    subset += "\">";
+  }
+  return Replaced(WithDocumentType(document, subset), ">KC1<", ">&lol9;<");
+}
+
+// U+222D, U+00D7 and U+0301, none of which XML 1.0 allows in a name where
+// they stand below.
+const std::string kTripleIntegral = "\xE2\x88\xAD";
+const std::string kMultiplicationSign = "\xC3\x97";
+const std::string kCombiningAcute = "\xCC\x81";
+
+std::string ModelNamed(const std::string& document, const std::string& name) {
+  return Replaced(document, "<Model>KC1</Model>", "<" + name + ">KC1</" + name + ">");
+}
+
 std::vector<BrokenCase> BrokenCases() {
   const std::string d = DefaultText();
   const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -79,6 +108,35 @@ std::vector<BrokenCase> BrokenCases() {
                                     ">COM\xED\xA0\x80"
                                     "6<")},
       {"Utf16WithoutByteOrderMark", Utf16WithoutMark(Replaced(d, "UTF-8", "UTF-16"))},
+      // XML 1.0's Name rule: which characters may start and continue a name.
+      {"NameWithTripleIntegral", ModelNamed(d, "Mo" + kTripleIntegral + "del")},
+      {"NameWithMultiplicationSign", ModelNamed(d, "Mo" + kMultiplicationSign + "del")},
+      {"NameStartingWithDigit", ModelNamed(d, "1Model")},
+      {"NameStartingWithHyphen", ModelNamed(d, "-Model")},
+      {"NameStartingWithCombiningAccent", ModelNamed(d, kCombiningAcute + "Model")},
+      {"AttributeNameWithTripleIntegral",
+       Replaced(d, "<DataBit Format=", "<DataBit For" + kTripleIntegral + "mat=")},
+      // Entities: none is declared, none is loaded from outside.
+      {"BillionLaughs", BillionLaughs(d)},
+      {"InternalEntity",
+       Replaced(WithDocumentType(d, "<!ENTITY port \"COM3\">"), ">COM6<", ">&port;<")},
+      {"ExternalEntity",
+       Replaced(WithDocumentType(d, "<!ENTITY port SYSTEM \"port.txt\">"), ">COM6<", ">&port;<")},
+      {"ParameterEntity", WithDocumentType(d, "<!ENTITY % model \"<!ENTITY m 'KA1'>\"> %model;")},
+      {"EntityOfAnUnreadDocumentType",
+       Replaced(Replaced(d, "\r\n<Kestrune>",
+                         "\r\n<!DOCTYPE Kestrune SYSTEM \"kestrune.dtd\">\r\n<Kestrune>"),
+                ">COM6<", ">&port;<")},
+      // Encodings: one that cannot be read, bytes outside the one declared, a
+      // byte-order mark that the declaration contradicts.
+      {"UnknownEncoding", Replaced(d, "UTF-8", "windows-1252")},
+      {"NonAsciiInUsAscii", Replaced(Replaced(d, "UTF-8", "US-ASCII"), ">COM6<",
+                                     ">COM\xC3\xA4"
+                                     "6<")},
+      {"Utf8ByteOrderMarkDeclaringUtf16", "\xEF\xBB\xBF" + Replaced(d, "UTF-8", "UTF-16")},
+      {"Utf16ByteOrderMarkDeclaringUtf8", "\xFF\xFE" + Utf16WithoutMark(d)},
+      {"Utf16LittleEndianMarkDeclaringBigEndian",
+       "\xFF\xFE" + Utf16WithoutMark(Replaced(d, "UTF-8", "UTF-16BE"))},
   };
 }
 
@@ -109,6 +167,30 @@ TEST_P(BrokenFileTest, DefaultDocumentReplacesItAndTheOldBytesAreKept) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, BrokenFileTest, ::testing::ValuesIn(BrokenCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Definitions beside the file, where a parser that loads external entities
+// and document types would find them, are not read: the references stay
+// undeclared and the file is refused.
+using ExternalDefinitionTest = ConfigDirTest;
+
+TEST_F(ExternalDefinitionTest, EntitiesAndDocumentTypesBesideTheFileAreNotRead) {
+  WriteBytes(dir_.File("port.txt"), "COM3");
+  WriteBytes(dir_.File("kestrune.dtd"), "<!ENTITY port \"COM3\">");
+  const std::string d = DefaultText();
+  const std::string documents[] = {
+      Replaced(WithDocumentType(d, "<!ENTITY port SYSTEM \"" + dir_.File("port.txt") + "\">"),
+               ">COM6<", ">&port;<"),
+      Replaced(Replaced(d, "\r\n<Kestrune>",
+                        "\r\n<!DOCTYPE Kestrune SYSTEM \"" + dir_.File("kestrune.dtd") +
+                            "\">\r\n<Kestrune>"),
+               ">COM6<", ">&port;<"),
+  };
+  for (const std::string& document : documents) {
+    WriteBytes(ConfigFile(), document);
+    EXPECT_FALSE(config::LoadSettings()) << document;
+  }
+  ExpectSettings(config::SettingValues{});
+}
 
 using MendTest = ConfigDirTest;
 

@@ -35,6 +35,17 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
   return out;
 }
 
+// UTF-8 to ISO-8859-1 for the one- and two-byte sequences these documents hold.
+std::string Latin1(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    unsigned c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xC0) c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
 struct EncodingCase {
   const char* name;
   std::string bytes;
@@ -54,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EncodingCase{"Utf8", Document("UTF-8")},
                       EncodingCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBF" + Document("UTF-8")},
                       EncodingCase{"Utf16LittleEndian", Utf16(Document("UTF-16"), false)},
-                      EncodingCase{"Utf16BigEndian", Utf16(Document("UTF-16"), true)}),
+                      EncodingCase{"Utf16BigEndian", Utf16(Document("UTF-16"), true)},
+                      EncodingCase{"Latin1", Latin1(Document("ISO-8859-1"))},
+                      // The declaration decides, as for the parser that judges the file.
+                      EncodingCase{"Latin1AfterUtf8ByteOrderMark",
+                                   "\xEF\xBB\xBF" + Latin1(Document("iso-8859-1"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -130,6 +130,17 @@ std::vector<LoadCase> LoadCases() {
        Replaced(d, R"(>D:\Scalelog.txt<)", ">D:\\\xF0\x9F\x93\x9C]]\xEF\xBF\xBD.txt<"),
        {{Setting::ScaleLogFileName,
          platform::Utf8ToNarrow("D:\\\xF0\x9F\x93\x9C]]\xEF\xBF\xBD.txt")}}},
+      {"NonAsciiNamesAccepted",
+       Replaced(d, "<Model>KC1</Model>",
+                "<Mod\xC3\xA8le_\xC2\xB7x>KA1</Mod\xC3\xA8le_\xC2\xB7x><Model>KC1</Model>"),
+       {}},
+      // The internal subset is skipped whole, "]>" in its literals and
+      // comments included; the external one is not read.
+      {"DocumentTypeDeclarationSkipped",
+       Replaced(d, "\r\n<Kestrune>",
+                "\r\n<!DOCTYPE Kestrune SYSTEM \"kestrune.dtd\" [<!ELEMENT Kestrune ANY>"
+                "<!ATTLIST Model Format CDATA \"]>KA1\"><!-- ]> --><?note ]>?>]>\r\n<Kestrune>"),
+       {}},
       {"OnlyRootWithModel",
        "<Kestrune><Model>KC2</Model></Kestrune>",
        {{Setting::Model, "KC2"}},

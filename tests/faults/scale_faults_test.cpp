@@ -80,13 +80,14 @@ const std::vector<Operation>& Operations() {
 
 const Call kCalls[] = {Call::Open,          Call::GetLineState, Call::SetLineState,
                        Call::SetQueueSizes, Call::GetTimeouts,  Call::SetTimeouts,
-                       Call::Purge,         Call::Read,         Call::Write};
+                       Call::Purge,         Call::Read,         Call::Write,
+                       Call::Drain};
 const Fault kFaults[] = {Fault::Fail, Fault::Short, Fault::Vanish};
 
 const char* CallName(Call call) {
   static const char* const names[] = {"open",          "getLineState", "setLineState", "raiseRts",
                                       "setQueueSizes", "getTimeouts",  "setTimeouts",  "purge",
-                                      "read",          "write",        "close"};
+                                      "read",          "write",        "close",        "drain"};
   return names[static_cast<int>(call)];
 }
 const char* FaultName(Fault fault) {
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Fault::Fail, 0, "OpenADCom>>>Open AD Com Port Fail!", false},
                       FaultCase{"ReadWithoutDevice", kRead, false, Call::Open, 1, Fault::Vanish,
                                 HS_FAIL, "read_standard>>>Open AD Com Fail!", false},
-                      FaultCase{"UnpluggedWhileReading", kRead, true, Call::Read, 3, Fault::Vanish,
+                      FaultCase{"UnpluggedWhileReading", kRead, true, Call::Read, 1, Fault::Vanish,
                                 HS_FAIL, "read_standard>>>Can not read scale data!", false},
                       FaultCase{"ZeroWithoutDevice", kZero, false, Call::Open, 1, Fault::Fail, -2,
                                 "send_zero>>>Open AD Com Fail!", false},

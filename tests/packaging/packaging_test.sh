@@ -57,6 +57,8 @@ tool_files() {  # prefix [prefix of the manual pages]
     program=${target/%-cli/}
     echo "$1$program"
     [ -z "${2:-}" ] || echo "$2$program.1.gz"
+    # The technician's tool's bash completion (tools/cli), beside the manual pages.
+    [ "$target" != kestrune-cli ] || [ -z "${2:-}" ] || echo "share/bash-completion/completions/kestrune"
   done
 }
 

@@ -1,5 +1,7 @@
-// The platform's thread: a stop request wakes a long wait at once, join waits
-// for the body, and many threads come and go. Every wait is bounded.
+// The platform's thread: a stop request wakes a long wait at once, also one
+// deep inside the body, join waits for the body (or a bounded time), the last
+// resort ends a body that will not, and many threads come and go. Every wait
+// is bounded.
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,70 @@ TEST(ThreadTest, DestructionStopsAndJoins) {
     }));
   }
   EXPECT_TRUE(ended);
+}
+
+TEST(ThreadTest, AStopCutsShortTheSleepsOfTheBodyOnly) {
+  EXPECT_FALSE(StopRequestedHere()) << "this thread is no Thread's";
+  EXPECT_FALSE(SleepUnlessStopped(5));
+  Thread worker;
+  std::atomic<bool> sleeping{false};
+  std::atomic<bool> cutShort{false};
+  std::atomic<bool> seenAfter{false};
+  ASSERT_TRUE(worker.start([&] {
+    sleeping = true;
+    cutShort = SleepUnlessStopped(60000);
+    seenAfter = StopRequestedHere() && SleepUnlessStopped(60000);
+  }));
+  for (int i = 0; i < 2000 && !sleeping; ++i) SleepUnlessStopped(1);  // bounded: about 2 s
+  Clock::time_point start = Clock::now();
+  worker.requestStop();
+  EXPECT_FALSE(StopRequestedHere()) << "the request is the body's, not its owner's";
+  EXPECT_TRUE(worker.joinFor(10000));
+  EXPECT_LT(MsSince(start), 10000) << "the 60 s sleeps were cut short";
+  EXPECT_TRUE(cutShort);
+  EXPECT_TRUE(seenAfter) << "a sleep after the request returns at once";
+}
+
+TEST(ThreadTest, ABoundedJoinRunsOutWhileTheBodyGoesOnThenJoins) {
+  Thread worker;
+  EXPECT_TRUE(worker.joinFor(0)) << "nothing runs";
+  std::atomic<bool> release{false};
+  ASSERT_TRUE(worker.start([&] {
+    while (!release) SleepUnlessStopped(1);  // heeds no stop
+  }));
+  worker.requestStop();
+  EXPECT_FALSE(worker.joinFor(30));
+  EXPECT_TRUE(worker.started());
+  release = true;
+  EXPECT_TRUE(worker.joinFor(10000));
+  EXPECT_FALSE(worker.started());
+}
+
+// Windows ends the body where it is; POSIX cannot, and the body ends when it
+// lets itself.
+TEST(ThreadTest, TheLastResortEndsABodyThatWillNotEnd) {
+  auto worker = std::make_unique<Thread>();
+  std::atomic<bool> release{false};
+  std::atomic<bool> running{false};
+  std::atomic<bool> ended{false};
+  ASSERT_TRUE(worker->start([&] {
+    running = true;
+    while (!release) SleepUnlessStopped(1);
+    ended = true;
+  }));
+  for (int i = 0; i < 2000 && !running; ++i) SleepUnlessStopped(1);
+  worker->requestStop();
+  if (worker->terminate()) {
+    EXPECT_FALSE(worker->started());
+    worker.reset();  // nothing left to join
+    release = true;
+    SleepUnlessStopped(20);
+    EXPECT_FALSE(ended) << "the body was ended where it was";
+  } else {
+    release = true;
+    EXPECT_TRUE(worker->joinFor(10000));
+    EXPECT_TRUE(ended);
+  }
 }
 
 TEST(ThreadTest, ManyThreadsStartAndJoin) {

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/shared_record.h"
 #include "kestrune/kestrune.h"
 #include "printer/printer_api.h"
 #include "printer/text_ring.h"
 #include "printer_sim_fixture.h"
 #include "scale/scale_api.h"
+#include "support/pause.h"
+#include "support/scoped_environment.h"
 
 namespace kestrune::testing {
 namespace {
@@ -266,6 +271,70 @@ TEST_F(PrintTest, OtherModelsHaveNoDrawer) {
     EXPECT_EQ(Printed(), Bytes({"Milk", kFeed}));
   }
 }
+
+// An unload stops the worker in the middle of a long receipt: one blocked on a
+// printer that takes no more data (held), one in its pacing waits. The worker
+// ends by its stop request, well within the bound, not by force; it frees
+// the lines it did not send and logs no end for the receipt. The next
+// OpenPrinter starts a new worker.
+struct UnloadCase {
+  const char* name;
+  const char* model;  // KA1 paces its serial writes, KE1 does not
+  bool hold;
+};
+
+class UnloadTest : public PrintTest, public ::testing::WithParamInterface<UnloadCase> {
+ protected:
+  // Until the log has stayed the same for a while: the worker is blocked in
+  // a write.
+  bool WaitUntilStalled() {
+    std::size_t before = 0;
+    return WaitUntil(
+        [&] {
+          before = Log().size();
+          test::PauseMs(150);
+          return Log().size() == before;
+        },
+        20000);
+  }
+};
+
+TEST_P(UnloadTest, StopsTheWorkerMidReceiptWithoutForce) {
+  const UnloadCase& unload = GetParam();
+  const std::string trace = dir_.File("trace.txt");
+  test::ScopedEnvironment tracing("KESTRUNE_DEBUG", trace);
+  Start({{"Model", unload.model}, {"POSPrinter/BaudRate", "115200"}});
+  constexpr int kLines = 3000;  // more than a pseudo-terminal holds
+  const std::string line(100, 'u');
+  for (int i = 0; i < kLines; ++i) ASSERT_EQ(printer::PrintText(line.c_str(), 10), HS_OK);
+  if (unload.hold) {
+    ASSERT_TRUE(printer_.hold());
+  }
+  ASSERT_EQ(printer::BeginPrint(), HS_OK);
+  ASSERT_TRUE(WaitForEntry("BeginPrint-Thread>>>Current Printting PRNcontextSize= 20,FontSize=10"));
+  if (unload.hold) {
+    ASSERT_TRUE(WaitUntilStalled()) << "the printer took the whole receipt";
+  }
+  printer::ShutdownPrinter(DetachKind::Unload);
+  std::ostringstream text;
+  text << std::ifstream(trace).rdbuf();
+  const std::string traced = text.str();
+  EXPECT_NE(traced.find("printer worker: stopped for the unload after"), std::string::npos)
+      << traced;
+  EXPECT_EQ(traced.find("by force"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("printer worker: stopped after "), std::string::npos) << traced;
+  EXPECT_EQ(CountOf(Log(), kEnd), 0);
+  ASSERT_TRUE(printer_.release());
+
+  Start({{"Model", unload.model}, {"POSPrinter/BaudRate", "115200"}});  // a new worker
+  PrintReceipt({{"after", 10}});
+  EXPECT_EQ(Printed(), Bytes({"after", kFeed}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, UnloadTest,
+                         ::testing::Values(UnloadCase{"BlockedOnAHeldPrinter", "KE1", true},
+                                           UnloadCase{"InItsPacingWaits", "KA1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrune::testing

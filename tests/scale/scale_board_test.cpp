@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "platform/device.h"
 #include "scale/scale_port.h"
@@ -109,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
                  HS_FAIL,
                  nullptr,
                  "read_standard>>>Can not read scale data!\r\r\n"}));
+
+// The printer's port opener writes Model into the settings while the scale
+// port stays open: each read judges by the model as it is at that moment.
+TEST_F(BoardTest, TheRangeFollowsTheModelAsItIsNow) {
+  UseModel("KC1");
+  Board({{"weight", "15.050"}});
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  char frame[16];
+  EXPECT_EQ(scale::ReadStandard(frame), HS_OVERLOAD);
+  config::SetSetting(config::Setting::Model, "KA1");
+  EXPECT_EQ(scale::ReadStandard(frame), HS_FAIL) << "the weight text alone: unusable";
+  config::SetSetting(config::Setting::Model, "KC1");
+  EXPECT_EQ(scale::ReadStandard(frame), HS_OVERLOAD);
+}
 
 TEST_F(BoardTest, SameFrameIsLoggedOnce) {
   UseModel("KC1");

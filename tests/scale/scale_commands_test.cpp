@@ -219,6 +219,31 @@ TEST_F(BoardTest, ConcurrentOperationsKeepEachExchangeWhole) {
   EXPECT_EQ(counts, (std::vector<int>{2 * kRounds, 2 * kRounds}));
 }
 
+// Operations that return as soon as their RESUME is written, each followed at
+// once by read_standard, whose purge must let that RESUME out instead of
+// dropping it: else the board stays paused and no weight comes.
+TEST_F(BoardTest, ResumeSurvivesTheNextReadsPurge) {
+  UseModel("KC1");
+  ASSERT_EQ(scale::OpenADCom(), 1);
+  struct Case {
+    const char* ack;
+    int result;
+    const char* sent;
+  };
+  const Case cases[] = {{"all", HS_OK, "PAUSE\r\nZERO\r\nRESUME\r\n"},
+                        {"none", HS_NO_ACK, "PAUSE\r\nZERO\r\nCALZ\r\nRESUME\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ack);
+    Board({{"ack", c.ack}});
+    StartRecording();
+    EXPECT_EQ(scale::SendZero(), c.result);
+    char frame[16];
+    EXPECT_EQ(scale::ReadStandard(frame), HS_OK);
+    ExpectReceived(c.sent);
+    EXPECT_NE(board_.state().find("paused=0"), std::string::npos) << board_.state();
+  }
+}
+
 TEST_F(BoardTest, ClearTareByModel) {
   UseModel("KD1");
   ASSERT_EQ(scale::OpenADCom(), 1);

@@ -183,6 +183,7 @@ TEST_F(PtyPortTest, AVanishedPeerIsAFailureNotATimeout) {
   setTimeouts(0, 0, 500);
   char byte;
   EXPECT_EQ(port_->methods->read(port_, &byte, 1), -1);
+  EXPECT_EQ(port_->methods->readAvailable(port_, &byte, 1), -1);
   EXPECT_EQ(port_->methods->write(port_, "PAUSE\r\n", 7), -1);
 }
 

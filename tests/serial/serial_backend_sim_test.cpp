@@ -108,6 +108,56 @@ TEST_F(SimPortTest, ASilentBoardCostsOneTimeout) {
   EXPECT_LT(elapsed.count(), 2000);
 }
 
+// readAvailable waits for the first byte as a one-byte read does (200 + 100
+// ms), not as a read of its whole buffer would (64 bytes: 12.9 s), and then
+// brings the rest of what came without waiting for more.
+TEST_F(SimPortTest, ReadAvailableKeepsTheOneByteTimeout) {
+  ASSERT_TRUE(board_.set("mode", "silent"));
+  test::PauseMs(150);
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
+  char buffer[64];
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(port_->methods->readAvailable(port_, buffer, sizeof buffer), 0);
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  EXPECT_GE(elapsed.count(), 200);
+  EXPECT_LT(elapsed.count(), 2000);
+}
+
+TEST_F(SimPortTest, ReadAvailableBringsAFrameInFewReads) {
+  const std::string frame = "WGT:101.235P00.500\r\n";
+  ASSERT_TRUE(board_.set("raw", "5747543a3130312e3233355030302e3530300d0a"));
+  ASSERT_TRUE(board_.set("interval", "60000"));
+  ASSERT_TRUE(board_.set("mode", "silent"));
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeAll));
+  ASSERT_TRUE(board_.set("mode", "raw"));  // one frame now, the next in a minute
+  std::string got;
+  int reads = 0;
+  char buffer[64];
+  Clock::time_point start = Clock::now();
+  while (got.size() < frame.size() && reads < 40) {
+    long n = port_->methods->readAvailable(port_, buffer, sizeof buffer);
+    ASSERT_GT(n, 0) << "after " << got.size() << " bytes";
+    got.append(buffer, static_cast<size_t>(n));
+    ++reads;
+  }
+  EXPECT_EQ(got, frame);
+  EXPECT_LT(reads, static_cast<int>(frame.size())) << "bytes that came together, read together";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+            2000);
+}
+
+// A drained write is out on the line: a purge of the input right after it
+// keeps it.
+TEST_F(SimPortTest, DrainedWritesSurviveTheInputPurge) {
+  ASSERT_TRUE(board_.clear());
+  ASSERT_EQ(port_->methods->write(port_, "PAUSE\r\n", 7), 7);
+  ASSERT_TRUE(port_->methods->drain(port_));
+  ASSERT_TRUE(port_->methods->purge(port_, kPurgeRxAbort | kPurgeRxClear));
+  ASSERT_TRUE(board_.sync());
+  EXPECT_EQ(board_.received(), "PAUSE\r\n");
+  ASSERT_EQ(port_->methods->write(port_, "RESUME\r\n", 8), 8);
+}
+
 TEST_F(SimPortTest, ASecondOpenerIsRefused) {
   if (test::UnderWine()) GTEST_SKIP() << "Wine does not make a COM port exclusive";
   Device* second = OpenSerialDevice(SimClient::PortNumber());

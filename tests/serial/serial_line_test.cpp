@@ -125,8 +125,51 @@ TEST_F(SerialLineTest, ReadsTakeOneByteAndAClosedLineDoesNothing) {
   EXPECT_EQ(line_.readByte(&byte), 1);
   EXPECT_EQ(byte, 'W');
   line_.purge();
-  EXPECT_EQ(device_.lastPurgeFlags(), static_cast<unsigned>(platform::kPurgeAll));
-  EXPECT_EQ(line_.readByte(&byte), 0) << "purged";
+  EXPECT_EQ(device_.lastPurgeFlags(),
+            static_cast<unsigned>(platform::kPurgeRxAbort | platform::kPurgeRxClear));
+  EXPECT_EQ(line_.readByte(&byte), 0) << "purged, the line's own buffer too";
+}
+
+// Bytes that came with a line's first byte wait in the line's buffer for the
+// next reads; one device read takes them all.
+TEST_F(SerialLineTest, OneDeviceReadServesTheBytesThatCameTogether) {
+  ASSERT_TRUE(line_.open(kScaleLine, kScaleTimeouts));
+  device_.queueInput("RET:OK\r\n");
+  std::string got;
+  char byte = 0;
+  while (line_.readByte(&byte) == 1) got += byte;
+  EXPECT_EQ(got, "RET:OK\r\n");
+  EXPECT_EQ(device_.count(Call::Read), 2) << "one for the line, one that found nothing";
+}
+
+// What was written is let out before the purge, so only input is dropped; a
+// line that cannot drain drops its output as well.
+TEST_F(SerialLineTest, PurgeDrainsWhatWasWrittenFirst) {
+  constexpr unsigned kInput = platform::kPurgeRxAbort | platform::kPurgeRxClear;
+  struct Case {
+    bool write;
+    bool drainFails;
+    int drains;
+    unsigned flags;
+  } const cases[] = {
+      {false, false, 0, kInput},
+      {true, false, 1, kInput},
+      {true, true, 1, platform::kPurgeAll},
+  };
+  ASSERT_TRUE(line_.open(kScaleLine, kScaleTimeouts));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.write << c.drainFails);
+    int before = device_.count(Call::Drain);
+    if (c.write) {
+      ASSERT_TRUE(line_.write("RESUME\r\n", 8));
+    }
+    if (c.drainFails) device_.failAt(Call::Drain, 1);
+    line_.purge();
+    EXPECT_EQ(device_.count(Call::Drain) - before, c.drains);
+    EXPECT_EQ(device_.lastPurgeFlags(), c.flags);
+    line_.purge();
+    EXPECT_EQ(device_.count(Call::Drain) - before, c.drains) << "nothing written since";
+  }
 }
 
 static_assert(std::is_trivially_destructible_v<SerialLine>);

@@ -55,6 +55,9 @@ long Read(Device* device, void* buffer, size_t length) {
 long Write(Device* device, const void* data, size_t length) {
   return Owner(device).write(data, length);
 }
+bool Drain(Device* device) {
+  return Owner(device).enter(Call::Drain);
+}
 void Close(Device* device) {
   Owner(device).closed();
   delete static_cast<FakeHandle*>(device);
@@ -62,7 +65,7 @@ void Close(Device* device) {
 
 constexpr platform::DeviceMethods kFakeMethods{GetLineState, SetLineState, RaiseRts, SetQueueSizes,
                                                GetTimeouts,  SetTimeouts,  Purge,    Read,
-                                               Write,        Close};
+                                               Write,        Read,         Drain,    Close};
 
 // Which port numbers have a fake; the rest open on the system.
 constinit platform::RecursiveLock gPortsLock;

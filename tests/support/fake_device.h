@@ -29,9 +29,10 @@ class FakeDevice {
     GetTimeouts,
     SetTimeouts,
     Purge,
-    Read,
+    Read,  // readAvailable counts as a read: it takes what is queued, as read does here
     Write,
     Close,
+    Drain,
     kCount
   };
   enum class Fault {

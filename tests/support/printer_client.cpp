@@ -79,6 +79,14 @@ bool PrinterClient::clear() {
 bool PrinterClient::reset() {
   return command("reset") == "ok";
 }
+
+bool PrinterClient::hold() {
+  return command("hold") == "ok";
+}
+
+bool PrinterClient::release() {
+  return command("release") == "ok";
+}
 std::string PrinterClient::state() {
   return command("state");
 }

@@ -34,7 +34,11 @@ class PrinterClient {
   // "count <kind>"; -1 when the simulator refused it.
   long count(const std::string& kind);
   bool clear();
+  // reset also reads the line again after a hold.
   bool reset();
+  // The printer stops taking data (the line is no longer read) until release.
+  bool hold();
+  bool release();
   // The "state" reply: "ok status=12 bytes=0 pending=0".
   std::string state();
 

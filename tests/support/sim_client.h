@@ -34,7 +34,7 @@ class SimClient {
   // Both sync first: nothing of an earlier call reaches the fresh record.
   bool clear();
   bool reset();
-  // The "state" reply: "ok paused=0 weight=00.000 tare=00.000 drawer=0".
+  // The "state" reply: "ok paused=0 weight=00.000 tare=00.000 drawer=0 load=0.000 zero=0.000".
   std::string state();
 
   // "COMn" from KESTRUNE_SIM_PORT, "" when unset.

@@ -32,13 +32,14 @@ expect_match "the receipt" "$receipt" \
   '\|text "Apples 1\.235 kg x 2\.40/kg"\|lf\|cr\|size 1\|text " {16}TOTAL 2\.96"\|lf\|cr\|init\|text " {16}Thank you!"\|lf\|cr\|lf\|cut\|pulse 0 200 232$'
 
 # The picture of the receipt, with ink on its paper:
-# 576 dots of 80 mm paper, with 16 of margin before and 192 for the markers beside it.
-picture_width=784
+# 640 dots of 80 mm paper (its print head the 576 in the middle), with 16 of margin
+# before and 192 for the markers beside it.
+picture_width=848
 pictures=("$work"/terminal/session/receipt-*.png)
 if [ -e "${pictures[0]}" ]; then
   expect_match "the session folder" "$out" "Receipt pictures and the session page: $work/terminal/session"
   [ -f "$work/terminal/session/index.html" ] || fail "no session page"
-  python3 "$(dirname "$0")/demo_png_check.py" "${pictures[0]}" "$picture_width" 16 592 || fail "the receipt picture"
+  python3 "$(dirname "$0")/demo_png_check.py" "${pictures[0]}" "$picture_width" 48 624 || fail "the receipt picture"
 else
   expect_match "the demo's report" "$out" "printer-decoded.txt"
 fi

@@ -3,10 +3,12 @@
 // KESTRUNE_COMn; Windows under Wine: the prefix's COM link).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/thread.h"
 #include "support/printer_client.h"
 
 namespace kestrune {
@@ -83,6 +85,48 @@ TEST_F(PrintersimSerialTest, AnImageInSeveralWrites) {
   ASSERT_TRUE(printer_.sync());
   EXPECT_EQ(printer_.decoded(), Lines{"raster 48x100"});
   EXPECT_EQ(printer_.count("bytes"), 4808);
+}
+
+// A held printer takes a pseudo-terminal's worth of bytes and then no more: a
+// write runs out its time-out with some of its bytes out; released, the
+// printer gets every byte that went out, in order.
+TEST_F(PrintersimSerialTest, AHeldPrinterCutsAWriteShortAtItsTimeout) {
+  SerialTimeouts timeouts{80, 50, 100, 0, 300};
+  ASSERT_TRUE(port_->methods->setTimeouts(port_.get(), &timeouts));
+  ASSERT_TRUE(printer_.hold());
+  const std::string block(4 << 20, 'x');
+  const long written = port_->methods->write(port_.get(), block.data(), block.size());
+  EXPECT_GE(written, 0);
+  EXPECT_LT(written, static_cast<long>(block.size()));
+  ASSERT_TRUE(printer_.release());
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(printer_.count("bytes"), written);
+}
+
+// The same write with a time-out of a minute, made by a platform thread: its
+// stop request ends it at once, as an unloading library stops its worker.
+TEST_F(PrintersimSerialTest, AStopRequestEndsAWriteToAHeldPrinter) {
+  SerialTimeouts timeouts{80, 50, 100, 0, 60000};
+  ASSERT_TRUE(port_->methods->setTimeouts(port_.get(), &timeouts));
+  ASSERT_TRUE(printer_.hold());
+  const std::string block(4 << 20, 'x');
+  std::atomic<long> written{-2};
+  std::atomic<bool> writing{false};
+  platform::Thread writer;
+  ASSERT_TRUE(writer.start([&] {
+    writing = true;
+    written = port_->methods->write(port_.get(), block.data(), block.size());
+  }));
+  while (!writing) platform::SleepUnlessStopped(1);
+  platform::SleepUnlessStopped(100);  // well into the wait, most likely
+  writer.requestStop();
+  EXPECT_TRUE(writer.joinFor(10000)) << "the write waited for its time-out";
+  writer.join();
+  EXPECT_GE(written, 0);
+  EXPECT_LT(written, static_cast<long>(block.size()));
+  ASSERT_TRUE(printer_.release());
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(printer_.count("bytes"), written) << "what went out arrived, nothing else";
 }
 
 }  // namespace

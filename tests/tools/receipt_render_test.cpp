@@ -3,6 +3,7 @@
 // tests/tools/update_goldens.sh writes them anew (KESTRUNE_UPDATE_GOLDENS=1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -36,19 +37,22 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // GS ! n: width less one in the high nibble, height in the low; a
+    // nibble above 7 is not defined and the command is ignored.
     {"text_sizes", "KE1", 80,
-     "\x1b@size 1x1\n\x1d!\x01size 1x2\n\x1d!\x10size 2x1\n\x1d!\x11size 2x2\n"
-     "\x1d!\x22size 3x3\n\x1d!\x00mixed \x1d!\x11"
-     "BIG\x1d!\x00 small\n\x1b@after init\n"s},
-    // What the library sends for a centred double-width line on a KC1 with
+     "\x1b@size 1x1\n\x1d!\x01size 1x2\n\x1d!\x02size 1x3\n\x1d!\x10size 2x1\n"
+     "\x1d!\x11size 2x2\n\x1d!\x22size 3x3\n\x1d!\x00mixed \x1d!\x11"
+     "BIG\x1d!\x00 small\n\x1b@after init\n\x1d!\x08\x1d!\x80still 1x1\n"s},
+    // What the library sends for a centred triple-height line on a KC1 with
     // 58 mm paper: the size, the spaces, the text, then LF CR ESC @.
     {"centring", "KC1", 58,
      "\x1d!\x02             TOTAL\n\r\x1b@\x1d!\x01      DOUBLE HIGH\n\r\x1b@plain line\n"s},
     {"raster_image", "KC1", 80,
      "LOGO\n"s + Raster(0, 16, 48, "\xf0\x0f\xff\x00"s) + "\nDOUBLE\n" +
          Raster(3, 8, 16, "\xaa\x55"s) + "\nEND\n"},
+    // ESC m is the partial cut; GS V 0 the full one.
     {"cuts", "KC1", 80,
-     "FIRST\n\x1bmSECOND\n\x1dVB\x28THIRD\n\x1dV\x01"
+     "FIRST\n\x1bmFULL\n\x1dV0SECOND\n\x1dVB\x28THIRD\n\x1dV\x01"
      "FOURTH, NOT CUT\n"s},
     {"drawer", "KC1", 80, "PAID CASH\n\x1bp\x00\xc8\xe8\x1bp\x01\x19\xfa"s},
     {"unknown_bytes", "KC1", 80,
@@ -104,6 +108,45 @@ TEST(ReceiptRenderTest, PicturesMatchTheGoldens) {
       std::string actual = std::string(c.name) + ".actual.png";
       receipt::WritePng(canvas, actual, &error);
       ADD_FAILURE() << difference << "; this picture is in " << actual;
+    }
+  }
+}
+
+// A line that the library centres (the size, (columns - length) / 2 spaces,
+// the text) is printed in the middle of the paper, on every model's grid.
+TEST(ReceiptRenderTest, CentredLinesAreInTheMiddleOfThePaper) {
+  struct Case {
+    const char* model;
+    unsigned millimetres;
+    unsigned columns;  // the library's centring width
+  };
+  const Case cases[] = {
+      {"KC1", 80, 42}, {"KC2", 58, 32}, {"KB1", 80, 42}, {"KA1", 58, 32}, {"KD1", 80, 32}};
+  std::string error;
+  auto renderer = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
+  ASSERT_TRUE(renderer) << error;
+  const std::string text = "HOOH";  // as much ink at either end
+  for (const Case& c : cases) {
+    for (char size : {'\x01', '\x02'}) {
+      SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.millimetres) + " mm, GS ! " +
+                   std::to_string(size));
+      std::string pad((c.columns - text.size()) / 2, ' ');
+      std::string bytes = "\x1d!"s + size + pad + text + "\n\r\x1b@";
+      auto geometry = receipt::GeometryFor(c.model, c.millimetres);
+      receipt::Canvas canvas = renderer->render(escpos::DecodeAll(bytes), geometry);
+      int left = -1, right = -1;
+      for (unsigned y = 0; y < canvas.height(); ++y) {
+        for (unsigned x = 0; x < canvas.width(); ++x) {
+          if (canvas.at(x, y) != receipt::Ink::kPrint) continue;
+          if (left < 0 || int(x) < left) left = int(x);
+          right = std::max(right, int(x));
+        }
+      }
+      ASSERT_GE(left, 0) << "no ink";
+      int paperMiddle = 2 * receipt::ReceiptRenderer::kMargin + int(geometry.paperDots);
+      EXPECT_LE(std::abs(left + right + 1 - paperMiddle), 2)
+          << "ink from " << left << " to " << right << ", paper from "
+          << receipt::ReceiptRenderer::kMargin << ", " << geometry.paperDots << " dots";
     }
   }
 }

@@ -1,13 +1,18 @@
 // The simulated board's behaviour, driven directly: frames, commands and their
 // answers, stream modes, and the control protocol's replies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "scalesim/board.h"
 #include "scalesim/control_commands.h"
 #include "scalesim/frames.h"
 #include "scalesim/options.h"
+#include "scalesim/session_log.h"
 #include "scalesim/sync_marker.h"
 
 namespace kestrune::scalesim {
@@ -69,7 +74,8 @@ TEST(ScalesimBoardTest, CommandsAreAnsweredByPolicy) {
       {"calz", "silent", "ZERO\r\n", "", "01.235", "00.000", 0},
       {"calz", "silent", "CALZ\r\n", "RET:OK\r\n", "00.000", "00.000", 0},
       {"all", "silent", "TARE\r\n", "RET:OK\r\n", "00.000", "01.235", 0},
-      {"all", "silent", "\r\nYTARE 1.500\r\n", "RET:OK\r\n", "01.235", " 1.500", 0},
+      {"all", "silent", "\r\nYTARE 1.500\r\n", "RET:OK\r\n", "-0.265", " 1.500", 0},
+      {"all", "frame", "\r\nYTARE  .   \r\n", frame, "01.235", "00.000", 0},  // no weight
       {"all", "frame", "YTARE12\r\n", frame, "01.235", "00.000", 0},
       {"all", "silent", "OPEN\r\n", "RET:OK\r\n", "01.235", "00.000", 1},
       {"none", "silent", "OPEN\r\n", "", "01.235", "00.000", 1},
@@ -87,6 +93,66 @@ TEST(ScalesimBoardTest, CommandsAreAnsweredByPolicy) {
     EXPECT_EQ(board.settings().weight, c.weight) << c.bytes;
     EXPECT_EQ(board.settings().tare, c.tare) << c.bytes;
     EXPECT_EQ(board.drawerOpenings(), c.drawer) << c.bytes;
+  }
+}
+
+// What lies on the plate and the board's zero and tare: the frames show
+// load - zero - tare, whatever order the checkout and the customer go in.
+TEST(ScalesimPlateTest, TheFramesShowTheLoadLessZeroAndTare) {
+  struct Step {
+    const char* input;  // a control line, or board command bytes (ending in CR LF)
+    const char* frame;  // the next frame
+  };
+  struct Case {
+    const char* what;
+    Step steps[5];
+  };
+  const Case cases[] = {
+      {"a box tared, then the goods in it",
+       {{"set load 0.350", "WGT:100.350P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P00.350\r\n"},
+        {"set load 1.585", "WGT:101.235P00.350\r\n"},
+        {"set load 0", "WGT:1-0.350P00.350\r\n"}}},
+      {"zero with a load, the tare stays",
+       {{"set load 0.200", "WGT:100.200P00.000\r\n"},
+        {"ZERO\r\n", "WGT:100.000P00.000\r\n"},
+        {"set load 1.200", "WGT:101.000P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P01.000\r\n"},
+        {"CALZ\r\n", "WGT:1-1.000P01.000\r\n"}}},
+      {"a preset tare, then a cleared one",
+       {{"set load 2", "WGT:102.000P00.000\r\n"},
+        {"\r\nYTARE 0.500\r\n", "WGT:101.500P 0.500\r\n"},
+        {"\r\nYTARE00.000\r\n", "WGT:102.000P00.000\r\n"}}},
+      {"a frame field set as text is the gross on the plate",
+       {{"set weight 01.500", "WGT:101.500P00.000\r\n"},
+        {"TARE\r\n", "WGT:100.000P01.500\r\n"},
+        {"set weight 01.235", "WGT:101.235P01.500\r\n"},
+        {"\r\nYTARE00.000\r\n", "WGT:101.235P00.000\r\n"}}},
+      {"beyond what six characters show",
+       {{"set load 99.999", "WGT:199.999P00.000\r\n"},
+        {"\r\nYTARE-1.000\r\n", "WGT:1--O---P-1.000\r\n"},
+        {"set load -9.999", "WGT:1-8.999P-1.000\r\n"},
+        {"\r\nYTARE 0.001\r\n", "WGT:1--O---P 0.001\r\n"}}},
+      {"S frames",
+       {{"set kind S", "S0@0+0000.000\r\n"},
+        {"set load 1.585", "S0@0+0001.585\r\n"},
+        {"TARE\r\n", "ST@0+0000.000\r\n"},
+        {"set load 0.5", "ST@F-0001.085\r\n"},
+        {"set load -999.999", "ST@E-0999.999\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    for (const Step& step : c.steps) {
+      if (step.input == nullptr) break;
+      std::string input = step.input;
+      if (input.size() >= 2 && input.compare(input.size() - 2, 2, "\r\n") == 0) {
+        board.receive(input, 0);
+        EXPECT_EQ(board.takeDueAnswers(0), "RET:OK\r\n") << c.what << ": " << input;
+      } else {
+        ASSERT_EQ(Control(board, input), "ok") << c.what << ": " << input;
+      }
+      EXPECT_EQ(board.tick(), step.frame) << c.what << ": after " << input;
+    }
   }
 }
 
@@ -136,26 +202,34 @@ TEST(ScalesimBoardTest, StreamModes) {
 
 TEST(ScalesimControlTest, StateReceivedClearAndReset) {
   Board board;
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  const std::string atRest = "ok paused=0 weight=00.000 tare=00.000 drawer=0 load=0.000 zero=0.000";
+  EXPECT_EQ(Control(board, "state"), atRest);
   EXPECT_EQ(Control(board, "received"), "ok");
   board.receive("PAUSE\r\nOPEN\r\n", 0);
   ASSERT_EQ(Control(board, "set weight 12.345\r\n"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=1 weight=12.345 tare=00.000 drawer=1");
+  EXPECT_EQ(Control(board, "state"),
+            "ok paused=1 weight=12.345 tare=00.000 drawer=1 load=12.345 zero=0.000");
   EXPECT_EQ(Control(board, "received"), "ok " + ToHex("PAUSE\r\nOPEN\r\n"));
   EXPECT_EQ(Control(board, "clear"), "ok");
   EXPECT_EQ(Control(board, "received"), "ok");
   board.receive("OPEN\r\n", 0);
   EXPECT_EQ(Control(board, "reset"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=00.000 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "state"), atRest);
   EXPECT_EQ(Control(board, "received"), "ok");
   EXPECT_EQ(board.takeDueAnswers(0), "") << "reset drops waiting answers";
   Control(board, "set kind S");
   EXPECT_EQ(Control(board, "set weight 001.235"), "ok");
-  EXPECT_EQ(Control(board, "state"), "ok paused=0 weight=001.235 tare=00.000 drawer=0");
+  EXPECT_EQ(Control(board, "state"),
+            "ok paused=0 weight=001.235 tare=00.000 drawer=0 load=1.235 zero=0.000");
 }
 
 TEST(ScalesimControlTest, BadLinesGetAnError) {
   const char* bad[] = {"set weight 1.5",
+                       "set load 1.2345",
+                       "set load 1000",
+                       "set load  1.5",
+                       "set load .5",
+                       "set load 01.2kg",
                        "set tare 0000000",
                        "set status x",
                        "set kind X",
@@ -180,6 +254,58 @@ TEST(ScalesimControlTest, BadLinesGetAnError) {
   bool quit = false;
   EXPECT_EQ(ApplyControlCommand(board, "quit", &quit), "ok");
   EXPECT_TRUE(quit);
+}
+
+// The board's events for the session page: the streamed frames as runs of the
+// same frame, each written when it ends, at the time of its first frame and
+// before the event that ended it.
+TEST(ScalesimSessionLogTest, StreamedFramesAreRunsOfTheSameFrame) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("scalesim-session-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  {
+    SessionLog log(dir.string());
+    std::string error;
+    ASSERT_TRUE(log.open(&error)) << error;
+    for (int i = 0; i < 3; ++i) log.streamed("WGT:100.000P00.000\r\n", false);
+    log.controlled("set load 1.585\r\n", "ok");
+    log.streamed("WGT:101.585P00.000\r\n", false);
+    log.streamed("WGT:101.585P00.000\r\n", false);
+    log.received("PAUSE\r\n\r\nYTA");
+    log.received("RE00.350\r\n");
+    log.replied("RET:OK\r\n");
+    log.streamed("WGT:101.235P00.350\r\n", false);
+    log.streamed("\x01\x02", true);
+    log.streamed("\x03\x04", true);
+    log.controlled("state", "ok paused=0");  // no change: not an event, the run goes on
+    log.streamed("\x05\x06", true);
+    log.streamStopped();
+    log.streamStopped();  // nothing more to end
+    log.streamed("WGT:101.235P00.350\r\n", false);
+  }  // the last run is written at the end
+  std::ifstream file(dir / "scale-events.tsv");
+  std::vector<std::string> events;
+  for (std::string line; std::getline(file, line);) {
+    std::string event = line.substr(line.find('\t') + 1);
+    // "3 frames in 0.000 s: ..." without the run's length of time
+    size_t in = event.find(" in "), colon = event.find(": ");
+    if (in != std::string::npos && colon != std::string::npos) event.erase(in, colon - in);
+    events.push_back(event);
+  }
+  fs::remove_all(dir);
+  const std::vector<std::string> expected = {
+      "frames\t3 frames: WGT:100.000P00.000",
+      "control\tset load 1.585",
+      "frames\t2 frames: WGT:101.585P00.000",
+      "command\tPAUSE",
+      "command\t",
+      "command\tYTARE00.350",
+      "reply\tRET:OK\\r\\n",
+      "frames\t1 frame: WGT:101.235P00.350",
+      "frames\t3 ticks: noise, 2 bytes without a line end",
+      "frames\t1 frame: WGT:101.235P00.350",
+  };
+  EXPECT_EQ(events, expected);
 }
 
 TEST(ScalesimHexTest, BytesRoundTrip) {

@@ -48,13 +48,19 @@ class ScalesimProgramTest : public ::testing::Test {
     ASSERT_TRUE(board_.sync());
   }
   std::string ReadLine(char start) { return test::ReadBoardLine(port_, start, 400); }
+  // The state's frame fields and drawer count, without the plate's load and
+  // zero point, which a zero command in an earlier test moves.
+  std::string Fields() {
+    std::string state = board_.state();
+    return state.substr(0, state.find(" load="));
+  }
 
   SimClient board_;
   platform::Device* port_ = nullptr;
 };
 
 TEST_F(ScalesimProgramTest, StartsWithTheOptionsGiven) {
-  EXPECT_EQ(board_.state(), "ok paused=0 weight=01.235 tare=00.500 drawer=0");
+  EXPECT_EQ(Fields(), "ok paused=0 weight=01.235 tare=00.500 drawer=0");
   EXPECT_EQ(ReadLine('W'), "WGT:101.235P00.500\r\n");
   const char* pty = std::getenv(("KESTRUNE_" + SimClient::PortName()).c_str());
   ASSERT_NE(pty, nullptr);
@@ -79,7 +85,8 @@ TEST_F(ScalesimProgramTest, CommandsAreAcknowledgedOnTheLine) {
   EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0) << "ZERO goes unanswered under 'calz'";
   SendLine("CALZ");
   EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
-  EXPECT_EQ(board_.state(), "ok paused=1 weight=00.000 tare=00.500 drawer=0");
+  // The load on the plate is the zero point now; the tare stays.
+  EXPECT_EQ(Fields(), "ok paused=1 weight=-0.500 tare=00.500 drawer=0");
 }
 
 TEST_F(ScalesimProgramTest, ALateAnswerComesAfterItsDelay) {
@@ -90,7 +97,7 @@ TEST_F(ScalesimProgramTest, ALateAnswerComesAfterItsDelay) {
   char byte;
   EXPECT_EQ(port_->methods->read(port_, &byte, 1), 0) << "not within 300 ms";
   EXPECT_EQ(ReadLine('R'), "RET:OK\r\n");
-  EXPECT_EQ(board_.state(), "ok paused=1 weight=01.235 tare=00.500 drawer=1");
+  EXPECT_EQ(Fields(), "ok paused=1 weight=01.235 tare=00.500 drawer=1");
 }
 
 // Written and synced at once, many times: the record is whole every time, and

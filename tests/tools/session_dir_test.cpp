@@ -84,7 +84,7 @@ TEST(SessionDirTest, PrinterWritesEachCutReceiptAndTheRestAtExit) {
   EXPECT_NE(page.find("1b 40 1d 21 11 54 4f 54"), std::string::npos) << "the bytes in hex";
 }
 
-TEST(SessionDirTest, BoardEventsAreTimedAndShownInOrderWithTheReceipts) {
+TEST(SessionDirTest, BoardEventsAreTimedAndShownAfterTheReceipts) {
   test::TempDir temp;
   const fs::path dir = temp.Path() / "session";
   {
@@ -100,10 +100,25 @@ TEST(SessionDirTest, BoardEventsAreTimedAndShownInOrderWithTheReceipts) {
   }
   std::vector<receipt::Event> events = receipt::ReadEvents((dir / "scale-events.tsv").string());
   std::vector<std::string> seen;
-  for (const receipt::Event& e : events) seen.push_back(e.kind + " " + e.text);
+  std::vector<std::string> frames;  // the streamed runs, as many as there were ticks between
+  for (const receipt::Event& e : events) {
+    if (e.kind != "frames") seen.push_back(e.kind + " " + e.text);
+    if (e.kind == "frames") frames.push_back(e.text.substr(e.text.find(": ") + 2));
+  }
   std::vector<std::string> expected = {"control set interval 50", "control set weight 01.235",
                                        "command TARE", "reply RET:OK\\r\\n"};
   EXPECT_EQ(seen, expected) << "the options count; state and quit change nothing";
+  // Each run is of another frame, in the order the board showed them: at rest,
+  // with the load, tared (whichever of them a tick of 50 ms caught).
+  ASSERT_FALSE(frames.empty()) << "the board streams from its start";
+  const std::vector<std::string> shown = {"WGT:100.000P00.000", "WGT:101.235P00.000",
+                                          "WGT:100.000P01.235"};
+  size_t next = 0;
+  for (const std::string& frame : frames) {
+    while (next < shown.size() && shown[next] != frame) ++next;
+    ASSERT_LT(next, shown.size()) << frame << " out of order";
+    ++next;
+  }
   for (size_t i = 1; i < events.size(); ++i) EXPECT_LE(events[i - 1].time, events[i].time);
 
   SessionSimulator printer(TEST_PRINTERSIM, {"--session-dir", dir.string()});
@@ -114,9 +129,13 @@ TEST(SessionDirTest, BoardEventsAreTimedAndShownInOrderWithTheReceipts) {
   std::string page = FileText(dir / "index.html");
   size_t tare = page.find("<code>TARE</code>");
   size_t receipt = page.find("id=\"receipt-001\"");
+  size_t load = page.find("<code>set weight 01.235</code>");
   ASSERT_NE(tare, std::string::npos);
   ASSERT_NE(receipt, std::string::npos);
-  EXPECT_LT(tare, receipt) << "the tare came before the receipt";
+  ASSERT_NE(load, std::string::npos);
+  EXPECT_LT(receipt, load) << "the receipts come first, then the board's events";
+  EXPECT_LT(load, tare) << "the board's events in time order";
+  EXPECT_NE(page.find("<code>" + frames.front() + "</code>"), std::string::npos);
 }
 
 }  // namespace

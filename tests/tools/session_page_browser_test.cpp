@@ -1,6 +1,7 @@
 // The session page opened from the file system in headless Chromium (Debian's
-// chromium): the screenshot must hold the receipt's picture, pixel for pixel,
-// not just a page that loaded.
+// chromium): the screenshot of its first screen must hold the receipt's
+// picture, pixel for pixel, not just a page that loaded, however many scale
+// board events came before the receipt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "receipt/png_file.h"
+#include "receipt/session_page.h"
 #include "receipt/session_writer.h"
+#include "receipt/tsv_events.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -107,6 +110,11 @@ TEST(SessionPageBrowserTest, TheScreenshotShowsTheReceiptPicture) {
   receipt::SessionWriter writer(dir.string(), "KC1", 80);
   std::string error;
   ASSERT_TRUE(writer.open(receipt::DefaultFontPath(), &error)) << error;
+  const std::string events = (dir / receipt::kScaleEvents).string();
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(receipt::AppendEvent(events, "frames", "3 frames in 0.200 s: WGT:101.235P00.000"));
+    ASSERT_TRUE(receipt::AppendEvent(events, "command", i % 2 ? "PAUSE" : "RESUME"));
+  }
   ASSERT_TRUE(writer.take(CheckerboardReceipt(), &error)) << error;
   ASSERT_TRUE(writer.finish(&error)) << error;
 

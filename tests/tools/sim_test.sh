@@ -51,7 +51,7 @@ command_cases=(
   "weight -0.02|ok|scale state|weight=-0.020"
   "lift|ok|scale state|weight=00.000"
   "weight 100|error|scale state|weight=00.000"
-  "weight 1.2345|error|state|weight=00.000"
+  "weight 1.2345|error|state|plate=0.000"
   "weight heavy|error|state|mode=normal"
   "silent|ok|state|mode=silent"
   "garbled|ok|state|mode=noise"
@@ -63,7 +63,7 @@ command_cases=(
   "cover ajar|error|state|cover=closed"
   "unplug scale|ok|state|scale=unplugged"
   "unplug scale|error|state|scale=unplugged"
-  "weight 2|ok|scale state|weight=02.000"
+  "plate 2|ok|scale state|weight=02.000"
   "replug scale|ok|scale state|weight=02.000"
   "unplug printer|ok|state|printer=unplugged"
   "cover open|ok|state|cover=open"
@@ -87,6 +87,21 @@ for row in "${command_cases[@]}"; do
   done
 done
 [ -c "$(readlink -f "$d/com6")" ] || fail "the replugged scale has no link"
+
+echo "== the plate and the board's tare and zero, as the library sends them"
+board_line() {  # bytes on the scale's line, as the library writes them
+  printf '%b' "$1" >"$d/com6"
+  sim_ok scale sync
+}
+sim_ok plate 0.350
+board_line 'PAUSE\r\nTARE\r\nRESUME\r\n'
+sim_ok plate 1.585
+expect_match "the goods in the tared box" "$(sim_cmd scale state)" ' weight=01\.235 tare=00\.350 '
+sim_ok lift
+expect_match "the plate emptied" "$(sim_cmd scale state)" ' weight=-0\.350 tare=00\.350 '
+board_line 'PAUSE\r\nZERO\r\n\r\nYTARE00.000\r\nRESUME\r\n'
+expect_match "zeroed, no tare" "$(sim_cmd scale state)" ' weight=00\.000 tare=00\.000 .* load=0\.000 zero=0\.000$'
+expect_match "state" "$(sim_cmd state)" ' plate=0\.000 '
 sim_cmd quit >/dev/null
 wait "$sim_pid" || fail "kestrune-sim ended with $? after quit"
 sim_pid=""

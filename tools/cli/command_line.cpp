@@ -61,4 +61,8 @@ void Report(const char* command, const std::string& message, const std::string& 
                result.c_str());
 }
 
+void Fail(const char* command, const std::string& message) {
+  std::fprintf(stderr, "kestrune %s: %s\n", command, message.c_str());
+}
+
 }  // namespace kestrune::cli

@@ -43,5 +43,7 @@ const std::vector<Command>& InfoCommands();
 // Reports a failed library call on stderr: "kestrune <command>: <message> (<call> gave <result>)".
 void Report(const char* command, const std::string& message, const std::string& call,
             const std::string& result);
+// Reports a failure on stderr: "kestrune <command>: <message>".
+void Fail(const char* command, const std::string& message);
 
 }  // namespace kestrune::cli

@@ -3,10 +3,14 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/config_check.h"
+#include "cli/configuration.h"
+#include "cli/port_probe.h"
 #include "cli/results.h"
-#include "cli/settings_file.h"
+#include "cli/scale_access.h"
 #include "cli/system.h"
 #include "kestrune/kestrune.h"
+#include "serial/port_name.h"
 
 #ifndef KESTRUNE_VERSION
 #define KESTRUNE_VERSION "unknown"
@@ -15,84 +19,129 @@
 namespace kestrune::cli {
 namespace {
 
-// The printer thread checks the printer's state in its first cycle after the
-// open; until then the library takes the printer as ready.
-constexpr int kFirstCycleMs = 800;
+using config::Setting;
 
-int ScaleStatus() {
+std::string ScalePort(const Configuration& configuration) {
+  const std::string& port = configuration.value(Setting::ScalePortName);
+  int number = serial::ComPortNumber(port);
+  return number > 0 ? port + " (" + SerialDeviceName(static_cast<unsigned>(number)) + ")" : port;
+}
+
+int ScaleStatus(const Configuration& configuration) {
   if (OpenADCom(6, 9600) != 1) {
-    std::printf("scale: no scale board answers on the scale port\n");
-    return kExitNoDevice;
+    Outcome problem = ScaleProblem(configuration);
+    std::printf("scale: not ready: %s\n", problem.message.c_str());
+    return problem.exit;
   }
   char frame[17] = {0};
   int result = read_standard(frame);
-  Outcome outcome = ScaleOutcome("read_standard", result);
-  if (result == HS_FAIL)
-    std::printf("scale: a board answers, but %s\n", outcome.message.c_str());
-  else
-    std::printf("scale: ready, frame \"%.16s\" (%s)\n", frame,
-                ResultName("read_standard", result).c_str());
-  return result == HS_FAIL ? outcome.exit : kExitOk;
+  std::string name = ResultName("read_standard", result);
+  if (result == HS_FAIL) {
+    std::printf("scale: a board answers on %s, but %s (%s)\n", ScalePort(configuration).c_str(),
+                ScaleOutcome("read_standard", result).message.c_str(), name.c_str());
+    return kExitFailed;
+  }
+  std::printf("scale: ready on %s: frame \"%.16s\" (%s)\n", ScalePort(configuration).c_str(), frame,
+              name.c_str());
+  return kExitOk;
 }
 
-// Readiness through the C API: a text is refused while the printer reports a
-// fault. The probe's empty text is never printed: no BeginPrint binds it, and
-// it goes with this process.
-int PrinterStatus() {
-  if (OpenPrinter() != HS_OK) {
-    std::printf("printer: the printer port cannot be opened\n");
-    return kExitNoDevice;
+std::string WhyNotAsked(const Configuration& configuration) {
+  if (configuration.value(Setting::PrinterStatus) == "Enable")
+    return "POSPrinter/PrinterStatus is \"Enable\"";
+  return "the library asks only KA1, KA2, KC1 and KC2 printers, and the model is \"" +
+         configuration.value(Setting::Model) + "\"";
+}
+
+// Ready only when the port opens as the library opens it and, where the
+// library asks the printer for its state, the printer answers ready.
+int PrinterStatus(const Configuration& configuration) {
+  PortCheck check = CheckPrinterPort(configuration);
+  if (int exit = PrinterExit(check)) {
+    std::printf("printer: not ready: %s\n", PrinterProblem(check).c_str());
+    return exit;
   }
-  SleepMs(kFirstCycleMs);
-  if (PrintText("", 0) != HS_OK) {
-    std::printf("printer: not ready (cover open or out of paper)\n");
-    return kExitNotReady;
-  }
-  std::printf("printer: ready\n");
+  if (check.answer == Answer::Ready)
+    std::printf("printer: ready on %s: it answers 0x%02X to the status request\n",
+                check.where().c_str(), check.status);
+  else
+    std::printf(
+        "printer: ready on %s: the port opens; the status check is off (%s), so the "
+        "printer is not asked\n",
+        check.where().c_str(), WhyNotAsked(configuration).c_str());
   return kExitOk;
 }
 
 int Status(const Arguments&) {
-  int scale = ScaleStatus();
-  int printer = PrinterStatus();
+  Configuration configuration = ReadConfiguration();
+  std::printf("configuration: %s, model \"%s\"\n", configuration.shown().c_str(),
+              configuration.value(Setting::Model).c_str());
+  if (std::string note = OriginNote(configuration); !note.empty())
+    std::printf("configuration: %s\n", note.c_str());
+  std::fflush(stdout);
+  int scale = ScaleStatus(configuration);
+  std::fflush(stdout);
+  int printer = PrinterStatus(configuration);  // nothing of the library's printer is started
   return scale != kExitOk ? scale : printer;
 }
 
-int Config(const Arguments&) {
-  std::string library = LibraryFile();
-  std::string path = ConfigurationPath(library, PathSeparator());
-  std::printf("library %s\nfile %s\n", library.c_str(), path.c_str());
-  SettingList settings;
-  std::string error;
-  if (!ReadSettings(path, &settings, &error)) {
-    std::fprintf(stderr, "kestrune config: cannot read %s: %s\n", path.c_str(), error.c_str());
-    return kExitNoFile;
+void PrintProblems(const Configuration& configuration, const std::vector<Problem>& problems) {
+  for (const Problem& problem : problems) {
+    if (problem.line > 0)
+      std::fprintf(stderr, "%s:%d: %s\n", configuration.path.c_str(), problem.line,
+                   problem.text.c_str());
+    else
+      std::fprintf(stderr, "%s: %s\n", configuration.path.c_str(), problem.text.c_str());
   }
-  for (const auto& [name, value] : settings) std::printf("%s=%s\n", name.c_str(), value.c_str());
-  return kExitOk;
+  if (!problems.empty())
+    std::fprintf(stderr, "kestrune config: %zu problem%s in %s\n", problems.size(),
+                 problems.size() == 1 ? "" : "s", configuration.path.c_str());
 }
+
+int Config(const Arguments&) {
+  Configuration configuration = ReadConfiguration();
+  std::printf("library %s\nfile %s\n", configuration.library.c_str(),
+              configuration.shown().c_str());
+  std::fflush(stdout);
+  if (std::string note = OriginNote(configuration); !note.empty()) Fail("config", note);
+  if (configuration.origin == Origin::Absent) return kExitNoFile;
+  for (int i = 0; i < config::kSettingCount; ++i)
+    std::printf("%s=%s\n", config::SettingName(static_cast<Setting>(i)),
+                configuration.values[i].c_str());
+  std::fflush(stdout);
+  std::vector<Problem> problems = CheckConfiguration(configuration);
+  PrintProblems(configuration, problems);
+  bool faulty = !problems.empty() || (configuration.origin != Origin::Read);
+  return faulty ? kExitConfiguration : kExitOk;
+}
+
+}  // namespace
 
 int Version(const Arguments&) {
   std::printf("kestrune %s\nlibrary %s\n", KESTRUNE_VERSION, LibraryFile().c_str());
   return kExitOk;
 }
 
-}  // namespace
-
 const std::vector<Command>& InfoCommands() {
   static const std::vector<Command> commands = {
       {"status",
        "",
-       "Whether a scale board answers and what it weighs, whether the printer port opens\n"
-       "and whether the printer is ready.\n",
+       "Where the configuration comes from; whether a scale board answers and what\n"
+       "it weighs; whether the printer port opens as the library opens it and,\n"
+       "where the library asks the printer for its state, whether the printer\n"
+       "answers ready. Says what is missing otherwise: the configuration file, the\n"
+       "port and the device it stands for, the system's error.\n",
        {},
        0,
        0,
        Status},
       {"config",
        "",
-       "The library file, its configuration file and the settings in it, read the way\n"
-       "the library reads them.\n",
+       "The library file, its configuration file and the 26 settings in it, read\n"
+       "the way the library reads them; then each problem of the file with its\n"
+       "line: unknown or misplaced elements, values the library does not take\n"
+       "(they are compared exactly, letter case included). Says so when the file\n"
+       "was missing or broken and what the library did about it.\n",
        {},
        0,
        0,

@@ -1,154 +1,210 @@
 // print-text, print-image, cut, drawer.
 //
-// The library only queues printer work and returns; its printer thread prints
-// it within the next cycles, and nothing of the C API tells when that is done.
-// So these commands stay a while after queueing (--wait) before the process,
-// and the thread with it, ends.
+// The library only queues printer work and returns; its printer thread sends
+// it in one of its next cycles, and what is still queued when the process ends
+// is lost. Nothing of the C API tells whether the thread can open the port or
+// when the work went out. So these commands first open the printer port
+// themselves, as the library will (port_probe.h), and queue nothing when it
+// cannot be opened or the printer reports a fault; then they queue the work,
+// say "queued", and stay until the printer log shows it sent (or a moment,
+// when the log is off). With --wait they stay longer and say whether it was.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/configuration.h"
+#include "cli/port_probe.h"
+#include "cli/printer_delivery.h"
 #include "cli/results.h"
-#include "cli/system.h"
+#include "cli/scale_access.h"
 #include "kestrune/kestrune.h"
 
 namespace kestrune::cli {
 namespace {
 
-// Text and drawer tasks take one cycle of the thread (about 200 ms and the
-// bytes); the cut waits a second first. Images take longer on a paced line.
-constexpr int kTextWaitMs = 1500;
-constexpr int kCutWaitMs = 2500;
-constexpr int kDrawerWaitMs = 1000;
-constexpr int kImageWaitMs = 4000;
-
 // The font sizes the printer thread tells apart: below 30 normal, 30 to 39
 // with GS ! 1, 40 and above with GS ! 2.
 constexpr int kFontSizes[] = {0, 30, 40};
 
-const OptionSpec kWait = {"--wait", true};
-
-bool WaitOption(const char* command, const Arguments& arguments, int fallback, int* ms) {
-  if (ParseInt(arguments.value("--wait", std::to_string(fallback)), 0, 600000, ms)) return true;
-  std::fprintf(stderr, "kestrune %s: --wait takes milliseconds\n", command);
-  return false;
+// The printer port as the library will open it; reports what is wrong.
+int CheckPrinter(const char* command, const Configuration& configuration, PortCheck* check) {
+  *check = CheckPrinterPort(configuration);
+  int exit = PrinterExit(*check);
+  if (exit != kExitOk)
+    Fail(command, "nothing queued: " + PrinterProblem(*check) + OriginSuffix(configuration));
+  return exit;
 }
 
-int OpenThePrinter(const char* command) {
-  int result = OpenPrinter();
-  Outcome outcome = PrinterOutcome("OpenPrinter", result);
-  if (outcome.exit != kExitOk)
-    Report(command, outcome.message, "OpenPrinter", ResultName("OpenPrinter", result));
-  return outcome.exit;
-}
-
-// Checks one posting call; reports a failure.
-int Posted(const char* command, const char* call, int result) {
-  Outcome outcome = PrinterOutcome(call, result);
-  if (outcome.exit != kExitOk) Report(command, outcome.message, call, ResultName(call, result));
-  return outcome.exit;
-}
-
-int PrintLines(const Arguments& arguments) {
-  int size = 0, wait = 0;
-  if (!ParseInt(arguments.value("--size", "0"), 0, 2, &size)) {
-    std::fprintf(stderr, "kestrune print-text: --size takes 0, 1 or 2\n");
-    return kExitUsage;
+// A refused printer call: the printer port (OpenPrinter) or the printer's state.
+int Refused(const char* command, const char* call, int result) {
+  std::string name = ResultName(call, result);
+  if (std::string(call) == "OpenPrinter") {
+    Report(command, "the printer port cannot be opened", call, name);
+    return kExitNoDevice;
   }
-  if (!WaitOption("print-text", arguments, kTextWaitMs, &wait)) return kExitUsage;
+  if (result != HS_FAIL) {
+    Report(command, "unexpected result", call, name);
+    return kExitFailed;
+  }
+  Report(command,
+         "the library refuses the work: the printer reported a fault (cover open or out "
+         "of paper)",
+         call, name);
+  return kExitNotReady;
+}
+
+std::vector<std::string> LinesOf(const Arguments& arguments) {
   std::vector<std::string> lines = arguments.positional;
   if (lines.empty())
     for (std::string line; std::getline(std::cin, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
     }
-  if (int open = OpenThePrinter("print-text"); open != kExitOk) return open;
+  return lines;
+}
+
+int QueueLines(const std::vector<std::string>& lines, int size) {
+  if (int result = OpenPrinter(); result != HS_OK)
+    return Refused("print-text", "OpenPrinter", result);
   for (const std::string& line : lines)
-    if (int exit = Posted("print-text", "PrintText", PrintText(line.c_str(), kFontSizes[size])))
-      return exit;
-  if (int exit = Posted("print-text", "BeginPrint", BeginPrint(0))) return exit;
-  SleepMs(wait);
-  std::printf("printed %zu line%s at size %d\n", lines.size(), lines.size() == 1 ? "" : "s", size);
+    if (int result = PrintText(line.c_str(), kFontSizes[size]); result != HS_OK)
+      return Refused("print-text", "PrintText", result);
+  if (int result = BeginPrint(0); result != HS_OK)
+    return Refused("print-text", "BeginPrint", result);
   return kExitOk;
+}
+
+int PrintLines(const Arguments& arguments) {
+  int size = 0;
+  if (!ParseInt(arguments.value("--size", "0"), 0, 2, &size)) {
+    Fail("print-text", "--size takes 0, 1 or 2");
+    return kExitUsage;
+  }
+  Delivery delivery{"print-text", &kTextEntries, 1500};
+  if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
+  std::vector<std::string> lines = LinesOf(arguments);
+  Configuration configuration = ReadConfiguration();
+  PortCheck check;
+  if (int exit = CheckPrinter("print-text", configuration, &check)) return exit;
+  PrinterLogWatch watch(configuration);
+  if (int exit = QueueLines(lines, size)) return exit;
+  std::printf("queued %zu line%s at size %d for the printer on %s\n", lines.size(),
+              lines.size() == 1 ? "" : "s", size, check.where().c_str());
+  return FollowDelivery(delivery, configuration, &watch);
+}
+
+int QueueImage(const std::string& path) {
+  if (int result = OpenPrinter(); result != HS_OK)
+    return Refused("print-image", "OpenPrinter", result);
+  int result = PrintBitmapFile(path.c_str(), 0);
+  if (result == HS_OK) return kExitOk;
+  Report("print-image",
+         "the image was not taken: not a BMP or JPEG file the library takes (see the printer log)",
+         "PrintBitmapFile", ResultName("PrintBitmapFile", result));
+  return kExitFailed;
 }
 
 int PrintImage(const Arguments& arguments) {
-  int wait = 0;
-  if (!WaitOption("print-image", arguments, kImageWaitMs, &wait)) return kExitUsage;
+  Delivery delivery{"print-image", &kImageEntries, 4000};
+  if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
   const std::string& path = arguments.positional[0];
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    std::fclose(file);
-  } else {
-    std::fprintf(stderr, "kestrune print-image: cannot read %s\n", path.c_str());
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    Fail("print-image", "cannot read " + path);
     return kExitNoFile;
   }
-  if (int open = OpenThePrinter("print-image"); open != kExitOk) return open;
-  if (int exit = Posted("print-image", "PrintBitmapFile", PrintBitmapFile(path.c_str(), 0)))
-    return exit;
-  SleepMs(wait);
-  std::printf("printed %s\n", path.c_str());
-  return kExitOk;
+  std::fclose(file);
+  Configuration configuration = ReadConfiguration();
+  PortCheck check;
+  if (int exit = CheckPrinter("print-image", configuration, &check)) return exit;
+  PrinterLogWatch watch(configuration);
+  if (int exit = QueueImage(path)) return exit;
+  std::printf("queued %s for the printer on %s\n", path.c_str(), check.where().c_str());
+  return FollowDelivery(delivery, configuration, &watch);
 }
 
 int Cut(const Arguments& arguments) {
-  int wait = 0;
-  if (!WaitOption("cut", arguments, kCutWaitMs, &wait)) return kExitUsage;
-  if (int open = OpenThePrinter("cut"); open != kExitOk) return open;
-  if (int exit = Posted("cut", "CutPaper", CutPaper(0))) return exit;
-  SleepMs(wait);
-  std::printf("cut\n");
-  return kExitOk;
+  Delivery delivery{"cut", &kCutEntries, 2500};
+  if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
+  Configuration configuration = ReadConfiguration();
+  PortCheck check;
+  if (int exit = CheckPrinter("cut", configuration, &check)) return exit;
+  PrinterLogWatch watch(configuration);
+  if (int result = CutPaper(0); result != HS_OK) return Refused("cut", "CutPaper", result);
+  std::printf("queued a cut for the printer on %s\n", check.where().c_str());
+  return FollowDelivery(delivery, configuration, &watch);
+}
+
+bool DrawerOnPrinter(const std::string& model) {
+  for (const char* code : {"KA1", "KA2", "KC1", "KC2", "KD1"})
+    if (model == code) return true;
+  return false;
 }
 
 int Drawer(const Arguments& arguments) {
-  int wait = 0;
-  if (!WaitOption("drawer", arguments, kDrawerWaitMs, &wait)) return kExitUsage;
-  int result = OpenCashDrawerEx();
-  Outcome outcome = ScaleOutcome("OpenCashDrawerEx", result);
-  if (outcome.exit != kExitOk) {
-    Report("drawer", outcome.message, "OpenCashDrawerEx", ResultName("OpenCashDrawerEx", result));
-    return outcome.exit;
+  Delivery delivery{"drawer", &kDrawerEntries, 1000};
+  if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
+  Configuration configuration = ReadConfiguration();
+  const std::string& model = configuration.value(config::Setting::Model);
+  if (model == "KB1") return BoardDrawer(configuration);
+  if (!DrawerOnPrinter(model)) {
+    Fail("drawer", "model \"" + model + "\" has no cash drawer (KB1: on the scale board; KA1, " +
+                       "KA2, KC1, KC2, KD1: on the printer)" + OriginSuffix(configuration));
+    return kExitFailed;
   }
-  SleepMs(wait);
-  std::printf("drawer opened\n");
-  return kExitOk;
+  PortCheck check;
+  if (int exit = CheckPrinter("drawer", configuration, &check)) return exit;
+  PrinterLogWatch watch(configuration);
+  if (int result = OpenCashDrawerEx(); result != HS_OK)
+    return Refused("drawer", "OpenCashDrawerEx", result);
+  std::printf("queued the drawer pulse for the printer on %s\n", check.where().c_str());
+  return FollowDelivery(delivery, configuration, &watch);
 }
+
+#define KESTRUNE_DELIVERY_HELP                                                 \
+  "  --wait         stay until the printer log shows the work sent, at most\n" \
+  "                 --timeout, and say whether it was\n"                       \
+  "  --timeout MS   how long --wait stays at most (10000; implies --wait)\n"
+
+const OptionSpec kWait = {"--wait", false};
+const OptionSpec kTimeout = {"--timeout", true};
 
 }  // namespace
 
 const std::vector<Command>& PrinterCommands() {
   static const std::vector<Command> commands = {
       {"print-text",
-       "[--size 0|1|2] [--wait MS] [LINE...]",
-       "Prints the lines given, or the lines of standard input, as one receipt.\n"
+       "[--size 0|1|2] [--wait] [--timeout MS] [LINE...]",
+       "Queues the lines given, or the lines of standard input, as one receipt.\n"
        "  --size 0|1|2   0 normal (font size 0), 1 GS ! 1 (font size 30),\n"
-       "                 2 GS ! 2 (font size 40)\n"
-       "  --wait MS      how long to stay for the printer thread (1500)\n",
-       {{"--size", true}, kWait},
+       "                 2 GS ! 2 (font size 40)\n" KESTRUNE_DELIVERY_HELP,
+       {{"--size", true}, kWait, kTimeout},
        0,
        -1,
        PrintLines},
       {"print-image",
-       "[--wait MS] FILE",
-       "Prints a BMP or JPEG image.\n"
-       "  --wait MS      how long to stay for the printer thread (4000)\n",
-       {kWait},
+       "[--wait] [--timeout MS] FILE",
+       "Queues a BMP or JPEG image. The library leaves its working files\n"
+       "(jpgbmp24.bmp, monochrome.bmp) in the current folder.\n" KESTRUNE_DELIVERY_HELP,
+       {kWait, kTimeout},
        1,
        1,
        PrintImage},
       {"cut",
-       "[--wait MS]",
-       "Cuts the paper.\n  --wait MS      how long to stay for the printer thread (2500)\n",
-       {kWait},
+       "[--wait] [--timeout MS]",
+       "Queues a paper cut; the printer thread waits a second before it "
+       "cuts.\n" KESTRUNE_DELIVERY_HELP,
+       {kWait, kTimeout},
        0,
        0,
        Cut},
       {"drawer",
-       "[--wait MS]",
-       "Opens the cash drawer (on the printer, or on the scale board of a KB1).\n"
-       "  --wait MS      how long to stay for the printer thread (1000)\n",
-       {kWait},
+       "[--wait] [--timeout MS]",
+       "Opens the cash drawer: on a KB1 through the scale board, which acknowledges\n"
+       "it; on the other models with a drawer, queues the printer's drawer "
+       "pulse.\n" KESTRUNE_DELIVERY_HELP,
+       {kWait, kTimeout},
        0,
        0,
        Drawer},

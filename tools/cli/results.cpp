@@ -4,25 +4,35 @@
 
 namespace kestrune::cli {
 
-const char kExitCodes[] =
-    "Exit codes: 0 ok; 1 failed (no usable answer); 2 bad command line; 3 the port\n"
-    "cannot be opened or no board answers; 4 printer not ready (cover open, out of\n"
-    "paper); 5 weight under or over the range; 6 the board did not acknowledge or\n"
-    "refused the tare; 7 bad tare text; 8 a file cannot be read.\n";
+const ExitMeaning kExitTable[11] = {
+    {kExitOk, "done; for the printer commands: queued, and with --wait seen sent"},
+    {kExitFailed,
+     "failed: no usable weight frame, no cash drawer on this model, an\n"
+     "image the library does not take"},
+    {kExitUsage, "bad command line"},
+    {kExitNoDevice,
+     "the port cannot be opened, or no scale board or printer answers\n"
+     "on it"},
+    {kExitNotReady, "the printer is not ready: cover open or out of paper"},
+    {kExitOutOfRange, "the weight is under or over the range"},
+    {kExitNoAck, "the scale board did not acknowledge, or refused the preset tare"},
+    {kExitBadTareText, "not a tare: kilograms below 100, or 6 digits, spaces and a point"},
+    {kExitNoFile, "a file cannot be read (the image, the configuration file)"},
+    {kExitNotSent,
+     "the printer work was queued, but the printer log does not show it\n"
+     "sent before the tool ended"},
+    {kExitConfiguration,
+     "the configuration file was missing or broken, or holds values\n"
+     "the library does not take"},
+};
 
-namespace {
-
-// send_zero answers -2 and send_tare -1 when the port cannot be opened, the
-// same numbers as HS_OVERLOAD and HS_UNDERLOAD of read_standard.
-bool PortFailure(const std::string& operation, int result) {
+bool ScalePortFailure(const std::string& operation, int result) {
   return (operation == "send_zero" && result == -2) ||
          ((operation == "send_tare" || operation == "clear_tare") && result == -1);
 }
 
-}  // namespace
-
 std::string ResultName(const std::string& operation, int result) {
-  if (PortFailure(operation, result)) return std::to_string(result);
+  if (ScalePortFailure(operation, result)) return std::to_string(result);
   switch (result) {
     case HS_OK:
       return "HS_OK";
@@ -46,7 +56,7 @@ std::string ResultName(const std::string& operation, int result) {
 }
 
 Outcome ScaleOutcome(const std::string& operation, int result) {
-  if (PortFailure(operation, result))
+  if (ScalePortFailure(operation, result))
     return {kExitNoDevice, "the scale port cannot be opened, or no scale board answers there"};
   switch (result) {
     case HS_OK:
@@ -67,26 +77,10 @@ Outcome ScaleOutcome(const std::string& operation, int result) {
     case HS_FAIL:
       if (operation == "read_standard")
         return {kExitFailed, "no usable weight frame from the scale board (see the scale log)"};
-      if (operation == "OpenCashDrawerEx")
-        return {kExitFailed,
-                "the drawer did not open: this model has no drawer, the printer is not ready, or "
-                "the board did not acknowledge (see the logs)"};
       return {kExitNoDevice, "the scale port cannot be opened, or no scale board answers there"};
     default:
       return {kExitFailed, "unexpected result " + std::to_string(result)};
   }
-}
-
-Outcome PrinterOutcome(const std::string& operation, int result) {
-  if (result == HS_OK) return {kExitOk, "done"};
-  if (result != HS_FAIL) return {kExitFailed, "unexpected result " + std::to_string(result)};
-  if (operation == "OpenPrinter")
-    return {kExitNoDevice, "the printer port cannot be opened (see the printer log)"};
-  if (operation == "PrintBitmapFile")
-    return {kExitFailed,
-            "the image was not printed: not a BMP or JPEG file the library takes, or the "
-            "printer is not ready (see the printer log)"};
-  return {kExitNotReady, "the printer is not ready: cover open or out of paper"};
 }
 
 }  // namespace kestrune::cli

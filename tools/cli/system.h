@@ -6,10 +6,30 @@
 namespace kestrune::cli {
 
 void SleepMs(int ms);
+// Milliseconds from an arbitrary start, never going back.
+long long MonotonicMs();
 // The path of the loaded library file, found from the address of one of its
 // functions the way the library finds its own folder; empty if unknown.
 std::string LibraryFile();
 // Windows paths separate folders with a backslash.
 char PathSeparator();
+
+// The device that the library opens for the serial port "COMn": the
+// KESTRUNE_COMn link or /dev/ttyS<n-1> on Linux, COMn or \\.\COMn on Windows.
+std::string SerialDeviceName(unsigned portNumber);
+
+// True for the operating system's error of a port that another program (or
+// another open in this one) holds.
+bool BusyError(int code);
+
+// Whether the library wrote the file while it was being loaded into this
+// process: its load writes the default configuration when the file beside it
+// is missing or broken, keeping a broken one as DalvexKestrune.xml.broken.
+// Only these two files beside the library are known.
+bool WrittenAtLoad(const std::string& path);
+
+// Ctrl-C and termination set the flag that StopRequested() reads.
+void CatchStop();
+bool StopRequested();
 
 }  // namespace kestrune::cli

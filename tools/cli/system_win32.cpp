@@ -1,12 +1,32 @@
 #include <windows.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include "cli/system.h"
 #include "kestrune/kestrune.h"
 
 namespace kestrune::cli {
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnStop(int) {
+  gStop = 1;
+}
+
+unsigned long long Ticks(const FILETIME& time) {
+  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+}  // namespace
 
 void SleepMs(int ms) {
   Sleep(static_cast<DWORD>(ms));
+}
+
+long long MonotonicMs() {
+  return static_cast<long long>(GetTickCount64());
 }
 
 std::string LibraryFile() {
@@ -22,6 +42,37 @@ std::string LibraryFile() {
 
 char PathSeparator() {
   return '\\';
+}
+
+// As the library names them: only COM1..COM9 are reserved DOS names.
+std::string SerialDeviceName(unsigned portNumber) {
+  char name[16];
+  std::snprintf(name, sizeof name, portNumber > 9 ? "\\\\.\\COM%u" : "COM%u", portNumber);
+  return name;
+}
+
+bool BusyError(int code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+}
+
+// The DLL is loaded before any code of the tool runs, so a file it wrote then
+// is one written after this process was created.
+bool WrittenAtLoad(const std::string& path) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user) ||
+      !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file))
+    return false;
+  return Ticks(file.ftLastWriteTime) >= Ticks(created);
+}
+
+void CatchStop() {
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
+}
+
+bool StopRequested() {
+  return gStop != 0;
 }
 
 }  // namespace kestrune::cli

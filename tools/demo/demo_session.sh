@@ -47,12 +47,12 @@ checkout() { (cd "$dir/checkout" && LD_LIBRARY_PATH=. ./kestrune-demo "$@"); }
 
 echo "== A virtual KC1 terminal with an 80 mm printer: scale on $KESTRUNE_COM6, printer on $KESTRUNE_COM5"
 echo "-- An empty box (0.250 kg) is put on the plate"
-terminal weight 0.250 >/dev/null
+terminal plate 0.250 >/dev/null
 checkout weigh "the empty box"
 echo "-- The box is tared"
 checkout tare
-echo "-- 1.235 kg of apples go into the box"
-terminal weight 1.235 >/dev/null
+echo "-- 1.235 kg of apples go into the box: 1.485 kg on the plate"
+terminal plate 1.485 >/dev/null
 checkout weigh "the apples, net"
 echo "-- The receipt: logo, three text sizes, centred lines, cut"
 checkout receipt "$here/logo.bmp" 42

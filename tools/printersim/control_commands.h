@@ -10,7 +10,8 @@
 //                            raster unknown, or bytes answers pending
 //   state      -> ok status=<hex|none> bytes=<n> pending=<n>
 //   clear  reset  quit
-// "sync" is the simulator's own (it waits for the line); see printer_simulator.h.
+// "sync", "hold" and "release" are the simulator's own (they concern the
+// reading of the line); see printer_simulator.h.
 #include <string>
 #include <string_view>
 

@@ -13,10 +13,15 @@ struct Initialize {  // ESC @
   bool operator==(const Initialize&) const = default;
 };
 
-struct CharacterSize {  // GS ! n: width factor in the high nibble, height in the low
+// GS ! n: the width factor less one in the high nibble, the height factor
+// less one in the low nibble, each 0 to 7 (times 1 to 8): GS ! 1 is double
+// height, GS ! 2 triple height, GS ! 0x10 double width, GS ! 0x11 both. A
+// nibble above 7 is not defined, and the printer ignores the command.
+struct CharacterSize {
   uint8_t n = 0;
-  unsigned widthFactor() const { return (n >> 4) + 1u; }
-  unsigned heightFactor() const { return (n & 15u) + 1u; }
+  bool defined() const { return (n & 0x88u) == 0; }
+  unsigned widthFactor() const { return ((n >> 4) & 7u) + 1u; }
+  unsigned heightFactor() const { return (n & 7u) + 1u; }
   bool operator==(const CharacterSize&) const = default;
 };
 

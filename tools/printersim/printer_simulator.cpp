@@ -64,8 +64,14 @@ std::string PrinterSimulator::ptyPath() const {
 }
 
 std::string PrinterSimulator::apply(const std::string& commandLine) {
-  if (simcommon::WithoutLineEnd(commandLine) == "sync") return sync();
+  const std::string_view command = simcommon::WithoutLineEnd(commandLine);
+  if (command == "sync") return sync();
   std::lock_guard<std::mutex> guard(mutex_);
+  if (command == "hold" || command == "release" || command == "reset") {
+    held_ = command == "hold";
+    wake_.wake();
+    if (command != "reset") return "ok";
+  }
   return ApplyControlCommand(printer_, commandLine, &quit_);
 }
 
@@ -81,6 +87,7 @@ bool PrinterSimulator::quitRequested() const {
 std::string PrinterSimulator::sync() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!running_ || stopping_) return "error not running";
+  if (held_) return "error held";
   uint64_t ticket = ++syncRequested_;
   wake_.wake();
   bool done = synced_.wait_for(lock, std::chrono::milliseconds(kSyncTimeoutMs),
@@ -92,19 +99,23 @@ void PrinterSimulator::run() {
   bool masterHungUp = false;
   for (;;) {
     uint64_t ticket = 0;
+    bool held = false;
     {
       std::lock_guard<std::mutex> guard(mutex_);
       if (stopping_) break;
       ticket = syncRequested_;
+      held = held_;
     }
-    if (readInput()) {
+    if (!held && readInput()) {
       std::lock_guard<std::mutex> guard(mutex_);
       syncDone_ = ticket;
     }
     synced_.notify_all();
     // A descriptor of -1 is left out of the poll, hang-up reports included.
+    // Held, the line is not read: what is written waits in the
+    // pseudo-terminal until its buffer is full, and then the writer waits.
     struct pollfd fds[2] = {{wake_.readEnd(), POLLIN, 0},
-                            {masterHungUp ? -1 : pty_->master(), POLLIN, 0}};
+                            {masterHungUp || held ? -1 : pty_->master(), POLLIN, 0}};
     if (poll(fds, 2, masterHungUp ? kHangUpPauseMs : -1) < 0 && errno != EINTR) break;
     if (fds[0].revents & POLLIN) wake_.drain();
     masterHungUp = (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN);

@@ -35,9 +35,11 @@ class PrinterSimulator {
     receiver_ = std::move(receiver);
   }
 
-  // One line of the control protocol (control_commands.h), and "sync": its
-  // "ok" comes once every byte written to the line before it has been read
-  // and decoded ("error timeout" after kSyncTimeoutMs).
+  // One line of the control protocol (control_commands.h), and the reader's
+  // own: "sync", whose "ok" comes once every byte written to the line before
+  // it has been read and decoded ("error timeout" after kSyncTimeoutMs,
+  // "error held" while held); "hold", after which the line is no longer read,
+  // as a printer that takes no more data, until "release".
   std::string apply(const std::string& commandLine);
   // True once "quit" was applied.
   bool quitRequested() const;
@@ -61,6 +63,7 @@ class PrinterSimulator {
   uint64_t syncDone_ = 0;
   bool stopping_ = false;
   bool running_ = false;
+  bool held_ = false;
   std::unique_ptr<simcommon::PseudoTerminal> pty_;
   simcommon::WakePipe wake_;
   std::function<void(std::string_view)> receiver_;

@@ -10,7 +10,6 @@ constexpr int kTopMargin = 16;  // blank paper before the first line
 constexpr int kCutterGap = 64;  // from the print head down to the cutter
 constexpr int kEndGap = 24;     // paper shown below the last line of an uncut receipt
 constexpr int kPieceGap = 24;   // between the pieces a cut makes
-constexpr unsigned kMaxFactor = 8;
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -97,15 +96,16 @@ class Builder {
   }
 
   void setSize(const escpos::CharacterSize& size) {
-    widthFactor_ = std::min(size.widthFactor(), kMaxFactor);
-    heightFactor_ = std::min(size.heightFactor(), kMaxFactor);
+    if (!size.defined()) return;
+    widthFactor_ = size.widthFactor();
+    heightFactor_ = size.heightFactor();
   }
 
   // A character that does not fit the line begins the next one.
   void text(const std::string& bytes) {
     int width = cellWidth() * static_cast<int>(widthFactor_);
     for (unsigned char byte : bytes) {
-      if (x_ + width > static_cast<int>(layout_.geometry.dots) && !line_.empty()) printLine();
+      if (x_ + width > static_cast<int>(layout_.geometry.printDots) && !line_.empty()) printLine();
       line_.push_back({x_, byte, widthFactor_, heightFactor_});
       x_ += width;
     }

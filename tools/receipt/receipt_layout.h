@@ -1,7 +1,8 @@
 #pragma once
 // Where a printer puts what a stream asks for, in dots from the top of the
-// first piece of paper: characters, images, marks beside the paper and the
-// pieces the cuts make. The renderer draws it.
+// first piece of paper and from the left edge of the print area: characters,
+// images, marks beside the paper and the pieces the cuts make. The renderer
+// draws it.
 #include <optional>
 #include <string>
 #include <vector>

@@ -15,12 +15,15 @@ constexpr int kTooth = 8;    // depth of the torn edge; its teeth are twice as w
 constexpr int kBridge = 24;  // half the width a partial cut leaves uncut
 constexpr int kListGap = 16;
 
-// Where the paper's dots go in the picture.
+// Where the paper's dots go in the picture, and its print area.
 struct Frame {
   int left = ReceiptRenderer::kMargin;
   int top = ReceiptRenderer::kMargin;
-  int dots = 0;
+  int dots = 0;       // the paper
+  int printLeft = 0;  // the print area, from the paper's left edge
+  int printDots = 0;
   int right() const { return left + dots; }
+  int printX(int x) const { return left + printLeft + x; }
 };
 
 void DrawLabel(Canvas& canvas, Glyphs& glyphs, const std::string& text, int x, int y, int maxWidth,
@@ -32,22 +35,29 @@ void DrawLabel(Canvas& canvas, Glyphs& glyphs, const std::string& text, int x, i
   }
 }
 
+// ESC m is the partial cut; GS V 1, 49 and 66 are partial too.
+bool Partial(escpos::CutForm form) {
+  return form == escpos::CutForm::EscM || form == escpos::CutForm::Partial ||
+         form == escpos::CutForm::PartialAfterFeed;
+}
+
 const char* EdgeNote(const Piece& piece) {
   if (!piece.cut) return "not cut";
-  bool partial =
-      *piece.cut == escpos::CutForm::Partial || *piece.cut == escpos::CutForm::PartialAfterFeed;
-  return partial ? "partial cut" : "cut";
+  return Partial(*piece.cut) ? "partial cut" : "cut";
 }
 
 // The paper, with the teeth of a torn edge at its foot where it was cut; a
-// partial cut leaves a bridge in the middle.
-void DrawPiece(Canvas& canvas, const Frame& frame, const Piece& piece) {
+// partial cut leaves a bridge in the middle, which holds the next piece.
+void DrawPiece(Canvas& canvas, const Frame& frame, const Piece& piece, const Piece* next) {
   int top = frame.top + piece.top;
   int bottom = frame.top + piece.bottom;
   canvas.fill(frame.left, top, frame.dots, bottom - top, Ink::kPaper);
   if (!piece.cut) return;
-  bool partial =
-      *piece.cut == escpos::CutForm::Partial || *piece.cut == escpos::CutForm::PartialAfterFeed;
+  bool partial = Partial(*piece.cut);
+  if (partial && next != nullptr) {
+    canvas.fill(frame.left + frame.dots / 2 - kBridge, bottom, 2 * kBridge,
+                next->top - piece.bottom, Ink::kPaper);
+  }
   for (int x = 0; x < frame.dots; ++x) {
     if (partial && std::abs(x - frame.dots / 2) < kBridge) continue;
     int phase = x % (2 * kTooth);
@@ -56,16 +66,18 @@ void DrawPiece(Canvas& canvas, const Frame& frame, const Piece& piece) {
   }
 }
 
+// From the print area's left margin; what lies beyond its width is not printed.
 void DrawImage(Canvas& canvas, const Frame& frame, const PlacedImage& placed) {
   const escpos::RasterImage& image = *placed.image;
-  unsigned width = std::min<unsigned>(image.widthBytes * 8u * placed.scaleX, frame.dots);
+  unsigned width =
+      std::min<unsigned>(image.widthBytes * 8u * placed.scaleX, unsigned(frame.printDots));
   int top = frame.top + placed.y;
   for (unsigned y = 0; y < image.heightDots; ++y) {
     int row = top + static_cast<int>(y * placed.scaleY);
     for (unsigned x = 0; x * placed.scaleX < width; ++x) {
       if (!image.dot(x, y)) continue;
       int w = static_cast<int>(std::min(placed.scaleX, width - x * placed.scaleX));
-      canvas.fill(frame.left + static_cast<int>(x * placed.scaleX), row, w,
+      canvas.fill(frame.printX(static_cast<int>(x * placed.scaleX)), row, w,
                   static_cast<int>(placed.scaleY), Ink::kPrint);
     }
   }
@@ -80,8 +92,8 @@ void DrawMarks(Canvas& canvas, Glyphs& labels, const Frame& frame, const Layout&
     Ink ink = mark.kind == MarkKind::kDrawer ? Ink::kDrawer : Ink::kUnknown;
     int y = std::max(frame.top + mark.y, free);
     if (mark.kind == MarkKind::kUnknown) {
-      int x = std::min(mark.x, frame.dots - 2);
-      canvas.fill(frame.left + x, frame.top + mark.y, 2, mark.height, ink);
+      int x = std::min(mark.x, frame.printDots - 2);
+      canvas.fill(frame.printX(x), frame.top + mark.y, 2, mark.height, ink);
     }
     canvas.fill(frame.right(), y + kBoxHeight / 2 - 1, boxLeft - frame.right(), 2, ink);
     canvas.fill(boxLeft, y, kBoxWidth, kBoxHeight, ink);
@@ -127,18 +139,21 @@ Canvas ReceiptRenderer::render(const std::vector<escpos::Command>& commands,
 
 Canvas ReceiptRenderer::render(const Layout& layout) {
   Frame frame;
-  frame.dots = static_cast<int>(layout.geometry.dots);
+  frame.dots = static_cast<int>(layout.geometry.paperDots);
+  frame.printLeft = static_cast<int>(layout.geometry.printLeft);
+  frame.printDots = static_cast<int>(layout.geometry.printDots);
   Canvas canvas(static_cast<unsigned>(frame.right() + kGutter), PictureHeight(layout),
                 Ink::kBackground);
   Glyphs& labels = glyphs_.of(kLabelWidth, kLabelHeight);
-  for (const Piece& piece : layout.pieces) {
-    DrawPiece(canvas, frame, piece);
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    const Piece& piece = layout.pieces[i];
+    DrawPiece(canvas, frame, piece, i + 1 < layout.pieces.size() ? &layout.pieces[i + 1] : nullptr);
     DrawLabel(canvas, labels, EdgeNote(piece), frame.right() + 12,
               frame.top + piece.bottom - static_cast<int>(kLabelHeight), kGutter - 16, Ink::kNote);
   }
   Glyphs& text = glyphs_.of(layout.geometry.cellWidth, layout.geometry.cellHeight);
   for (const PlacedCharacter& c : layout.characters) {
-    canvas.stamp(text.byte(c.byte), frame.left + c.x, frame.top + c.y, c.widthFactor,
+    canvas.stamp(text.byte(c.byte), frame.printX(c.x), frame.top + c.y, c.widthFactor,
                  c.heightFactor, Ink::kPrint);
   }
   for (const PlacedImage& image : layout.images) DrawImage(canvas, frame, image);

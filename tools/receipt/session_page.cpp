@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "printersim/escpos_decoder.h"
-#include "printersim/escpos_text.h"
+#include "receipt/command_list.h"
+#include "receipt/frame_note.h"
 #include "receipt/tsv_events.h"
 
 namespace kestrune::receipt {
@@ -20,13 +22,20 @@ constexpr size_t kMaxHexBytes = 64 * 1024;  // a page stays small with big image
 constexpr char kStyle[] = R"(
 body { font: 14px/1.4 sans-serif; margin: 16px; background: #f4f4f2; color: #222; }
 h1 { font-size: 20px; margin: 0 0 4px; }
+h2 { font-size: 17px; margin: 20px 0 6px; }
+h3 { font-size: 15px; margin: 0 0 4px; }
+section.receipt { border-bottom: 1px solid #ddd; padding: 8px 0; }
+div.receipt { display: flex; flex-wrap: wrap; gap: 12px; align-items: flex-start; }
+div.commands { min-width: 320px; }
+span.time, td.time { font-family: monospace; white-space: nowrap; color: #555;
+                     font-weight: normal; }
+img.receipt { display: block; image-rendering: pixelated; }
 table { border-collapse: collapse; }
-td, th { vertical-align: top; text-align: left; padding: 6px 10px; border-bottom: 1px solid #ddd; }
-td.time { font-family: monospace; white-space: nowrap; color: #555; }
-td.scale code { font-size: 13px; }
-span.kind { display: inline-block; min-width: 64px; color: #666; }
-img.receipt { display: block; image-rendering: pixelated; margin: 4px 0; }
-pre { font-size: 12px; margin: 4px 0; max-height: 400px; overflow: auto; background: #fff;
+td, th { vertical-align: top; text-align: left; padding: 4px 10px; border-bottom: 1px solid #ddd; }
+td.kind { color: #666; }
+td.event code { font-size: 13px; }
+span.note { color: #666; }
+pre { font-size: 12px; margin: 4px 0; max-height: 480px; overflow: auto; background: #fff;
       padding: 6px; }
 )";
 
@@ -83,49 +92,65 @@ std::string ShortTime(const std::string& time) {
   return t == std::string::npos ? time : time.substr(t + 1);
 }
 
-std::string ReceiptRow(const std::string& dir, const Event& event) {
+std::string ReceiptSection(const std::string& dir, const Event& event) {
   const std::string& name = event.text;
   std::string bytes = ReadFile(dir + "/" + name + ".bin");
-  std::vector<std::string> lines = escpos::FormatCommands(escpos::DecodeAll(bytes));
+  CommandList list = ListCommands(escpos::DecodeAll(bytes));
   std::string commands;
-  for (const std::string& line : lines) commands += Html(line) + "\n";
-  std::ostringstream row;
-  row << "<tr class=\"receipt\" id=\"" << Html(name) << "\"><td class=\"time\">"
-      << Html(ShortTime(event.time)) << "</td><td class=\"printer\"><strong>" << Html(name)
-      << "</strong><img class=\"receipt\" src=\"" << Html(name) << ".png\" alt=\"" << Html(name)
-      << "\"><details open><summary>" << lines.size() << " commands</summary><pre>" << commands
-      << "</pre></details><details><summary>" << bytes.size() << " bytes</summary><pre>"
-      << HexDump(bytes) << "</pre></details></td><td></td></tr>\n";
-  return row.str();
+  for (const std::string& line : list.lines) commands += Html(line) + "\n";
+  std::string summary = std::to_string(list.commands) + " commands";
+  if (list.statusRequests > 0)
+    summary += ", " + std::to_string(list.statusRequests) + " status requests";
+  std::ostringstream section;
+  section << "<section class=\"receipt\" id=\"" << Html(name) << "\"><h3>" << Html(name)
+          << " <span class=\"time\">" << Html(ShortTime(event.time))
+          << "</span></h3><div class=\"receipt\"><img class=\"receipt\" src=\"" << Html(name)
+          << ".png\" alt=\"" << Html(name) << "\"><div class=\"commands\"><details open><summary>"
+          << summary << "</summary><pre>" << commands << "</pre></details><details><summary>"
+          << bytes.size() << " bytes</summary><pre>" << HexDump(bytes)
+          << "</pre></details></div></div></section>\n";
+  return section.str();
+}
+
+// The event's text and what the page says about it.
+std::pair<std::string, std::string> ScaleEventText(const Event& event) {
+  if (event.kind == "frames") {
+    FrameRun run = DescribeFrameRun(event.text);
+    return {run.frame, run.note};
+  }
+  if (event.kind == "command" && event.text.empty()) return {"", "an empty line: CR LF alone"};
+  return {event.text, ""};
 }
 
 std::string ScaleRow(const Event& event) {
-  return "<tr class=\"scale\"><td class=\"time\">" + Html(ShortTime(event.time)) +
-         "</td><td></td><td class=\"scale\"><span class=\"kind\">" + Html(event.kind) +
-         "</span> <code>" + Html(event.text) + "</code></td></tr>\n";
+  auto [text, note] = ScaleEventText(event);
+  return "<tr class=\"" + Html(event.kind) + "\"><td class=\"time\">" +
+         Html(ShortTime(event.time)) + "</td><td class=\"kind\">" + Html(event.kind) +
+         "</td><td class=\"event\"><code>" + Html(text) + "</code>" +
+         (note.empty() ? "" : " <span class=\"note\">" + Html(note) + "</span>") + "</td></tr>\n";
 }
 
 std::string Page(const std::string& dir) {
   std::vector<Event> receipts = ReadEvents(dir + "/" + kReceiptEvents);
   std::vector<Event> scale = ReadEvents(dir + "/" + kScaleEvents);
-  struct Row {
-    const Event* event;
-    bool receipt;
-  };
-  std::vector<Row> rows;
-  for (const Event& e : receipts) rows.push_back({&e, true});
-  for (const Event& e : scale) rows.push_back({&e, false});
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.event->time < b.event->time; });
+  std::stable_sort(scale.begin(), scale.end(),
+                   [](const Event& a, const Event& b) { return a.time < b.time; });
   std::ostringstream page;
   page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
        << "<title>Kestrune session</title><style>" << kStyle << "</style></head><body>\n"
        << "<h1>Kestrune session</h1><p>" << receipts.size() << " receipts, " << scale.size()
-       << " scale events (times in UTC)</p>\n<table><thead><tr><th>time</th><th>printer</th>"
-       << "<th>scale board</th></tr></thead><tbody>\n";
-  for (const Row& row : rows)
-    page << (row.receipt ? ReceiptRow(dir, *row.event) : ScaleRow(*row.event));
-  page << "</tbody></table></body></html>\n";
+       << " scale events (times in UTC)</p>\n<h2 id=\"receipts\">Receipts</h2>\n";
+  for (const Event& receipt : receipts) page << ReceiptSection(dir, receipt);
+  if (receipts.empty()) page << "<p>No receipt yet.</p>\n";
+  page << "<h2 id=\"scale\">Scale board</h2>\n";
+  if (scale.empty()) {
+    page << "<p>No scale event.</p>\n";
+  } else {
+    page << "<table><thead><tr><th>time</th><th>event</th><th></th></tr></thead><tbody>\n";
+    for (const Event& event : scale) page << ScaleRow(event);
+    page << "</tbody></table>\n";
+  }
+  page << "</body></html>\n";
   return page.str();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The session page, DIR/index.html: a static page (no script, no server, no
-// file from elsewhere) with the receipts of a session folder, each with its
-// picture, its decoded commands and its bytes in hex, and the scale board's
-// events beside them, all in time order.
+// file from elsewhere). First the receipts of a session folder in their
+// order, each with its picture, its decoded commands (command_list.h) and its
+// bytes in hex; then the scale board's events in time order, the streamed
+// frames as runs of the same frame with the weighing they show.
 #include <string>
 
 namespace kestrune::receipt {

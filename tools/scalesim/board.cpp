@@ -1,6 +1,7 @@
 #include "scalesim/board.h"
 
 #include "scalesim/frames.h"
+#include "scalesim/plate.h"
 
 namespace kestrune::scalesim {
 namespace {
@@ -80,20 +81,13 @@ bool Board::acknowledges(const std::string& command) const {
 }
 
 bool Board::apply(const std::string& command) {
-  bool s = settings_.kind == FrameKind::S;
   if (command == "ZERO" || command == "CALZ") {
-    (s ? settings_.sWeight : settings_.weight) = s ? "000.000" : "00.000";
+    Zero(&settings_);
   } else if (command == "TARE") {
-    if (s) {
-      settings_.tareFlag = 'T';
-      settings_.sWeight = "000.000";
-    } else {
-      settings_.tare = settings_.weight;
-      settings_.weight = "00.000";
-    }
+    Tare(&settings_);
   } else if (IsPresetTare(command)) {
-    if (command.size() != 11) return false;  // "YTARE" and six characters
-    settings_.tare = command.substr(5);
+    // "YTARE" and six characters that make a weight
+    return command.size() == 11 && PresetTare(&settings_, std::string_view(command).substr(5));
   }
   return true;
 }

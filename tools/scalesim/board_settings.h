@@ -1,6 +1,6 @@
 #pragma once
 // What the simulated scale board sends and how it answers, with the defaults
-// of a board at rest: an empty platform, no tare, every command acknowledged.
+// of a board at rest: an empty plate, no tare, every command acknowledged.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +11,18 @@ enum class StreamMode { Normal, Silent, Noise, Raw };
 enum class AckPolicy { All, None, Calz };  // Calz: only "CALZ" is acknowledged
 enum class NackPolicy { Silent, Frame };   // Frame: one weight frame instead of "RET:OK"
 
+// The plate, in grams: what lies on it and the board's references. The net
+// weight the frames show is load - zero - tare (plate.h).
+struct Plate {
+  int64_t load = 0;
+  int64_t zero = 0;  // the load at the last zero command
+  int64_t tare = 0;
+};
+
 struct BoardSettings {
+  Plate plate;
+  // The frame fields, written from the plate at each of its changes; a
+  // control line may set them to any text (an overload indication, noise).
   FrameKind kind = FrameKind::W;
   char status = '1';
   std::string weight = "00.000";  // W frames: 6 characters

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "scalesim/frames.h"
+#include "scalesim/plate.h"
 
 namespace kestrune::scalesim {
 namespace {
@@ -41,11 +42,24 @@ std::string SetChoice(Enum* field, std::string_view value,
   return "error unknown value";
 }
 
+// The field as it is; a number in it goes onto the plate (plate.h).
 std::string SetWeight(BoardSettings& s, std::string_view v) {
-  return s.kind == FrameKind::S ? SetText(&s.sWeight, v, 7) : SetText(&s.weight, v, 6);
+  std::string reply = s.kind == FrameKind::S ? SetText(&s.sWeight, v, 7) : SetText(&s.weight, v, 6);
+  if (reply == "ok") TakeWeightField(&s);
+  return reply;
 }
 std::string SetTare(BoardSettings& s, std::string_view v) {
-  return SetText(&s.tare, v, 6);
+  std::string reply = SetText(&s.tare, v, 6);
+  if (reply == "ok") TakeTareField(&s);
+  return reply;
+}
+std::string SetLoad(BoardSettings& s, std::string_view v) {
+  int64_t grams = 0;
+  if (!ParseKilograms(v, &grams) || grams > kMaxLoadGrams || grams < -kMaxLoadGrams)
+    return "error kilograms of -999.999..999.999 expected";
+  s.plate.load = grams;
+  ShowPlate(&s);
+  return "ok";
 }
 std::string SetStatus(BoardSettings& s, std::string_view v) {
   if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "error one digit expected";
@@ -64,7 +78,9 @@ std::string SetStable(BoardSettings& s, std::string_view v) {
   return SetChar(&s.stable, v);
 }
 std::string SetSign(BoardSettings& s, std::string_view v) {
-  return SetChar(&s.sign, v);
+  std::string reply = SetChar(&s.sign, v);
+  if (reply == "ok" && s.kind == FrameKind::S) TakeWeightField(&s);
+  return reply;
 }
 std::string SetInterval(BoardSettings& s, std::string_view v) {
   uint32_t ms = 0;
@@ -104,11 +120,12 @@ std::string SetOnResume(BoardSettings& s, std::string_view v) {
 }
 
 constexpr std::pair<std::string_view, Setter> kSetters[] = {
-    {"weight", SetWeight}, {"tare", SetTare},   {"status", SetStatus},
-    {"kind", SetKind},     {"range", SetRange}, {"tareflag", SetTareFlag},
-    {"stable", SetStable}, {"sign", SetSign},   {"interval", SetInterval},
-    {"mode", SetMode},     {"raw", SetRaw},     {"ack", SetAck},
-    {"nack", SetNack},     {"delay", SetDelay}, {"onresume", SetOnResume},
+    {"load", SetLoad},         {"weight", SetWeight}, {"tare", SetTare},
+    {"status", SetStatus},     {"kind", SetKind},     {"range", SetRange},
+    {"tareflag", SetTareFlag}, {"stable", SetStable}, {"sign", SetSign},
+    {"interval", SetInterval}, {"mode", SetMode},     {"raw", SetRaw},
+    {"ack", SetAck},           {"nack", SetNack},     {"delay", SetDelay},
+    {"onresume", SetOnResume},
 };
 
 // "set <key> <value>": the value is everything after the one space behind the
@@ -127,7 +144,9 @@ std::string ApplySet(Board& board, std::string_view rest) {
 std::string StateLine(const Board& board) {
   return "ok paused=" + std::string(board.paused() ? "1" : "0") +
          " weight=" + board.currentWeight() + " tare=" + board.settings().tare +
-         " drawer=" + std::to_string(board.drawerOpenings());
+         " drawer=" + std::to_string(board.drawerOpenings()) +
+         " load=" + KilogramText(board.settings().plate.load) +
+         " zero=" + KilogramText(board.settings().plate.zero);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void ScaleSimulator::stop() {
   thread_.join();
   wake_.close();
   pty_.reset();
+  if (log_ != nullptr) log_->streamStopped();
 }
 
 std::string ScaleSimulator::ptyPath() const {
@@ -159,7 +160,9 @@ void ScaleSimulator::sendDue(uint64_t nowMs) {
     out = board_.takeDueAnswers(nowMs);
     if (log_ != nullptr) log_->replied(out);
     if (nowMs >= nextTickMs_) {
-      out += board_.tick();
+      std::string tick = board_.tick();
+      if (log_ != nullptr) log_->streamed(tick, board_.settings().mode == StreamMode::Noise);
+      out += tick;
       nextTickMs_ = nowMs + board_.settings().intervalMs;
     }
   }

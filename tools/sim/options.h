@@ -14,7 +14,7 @@ struct Options {
   int printerPort = 5;
   std::string winePrefix;  // empty: no dosdevices links
   std::string instance;    // KESTRUNE_INSTANCE for the checkout; empty: not set
-  std::string weight;      // the first weight on the plate, in kg; empty: none
+  std::string weight;      // what lies on the plate at start, in kg; empty: nothing
   std::string scalesim;    // the simulator programs; empty: found beside this one
   std::string printersim;
   uint16_t controlPort = 0;

@@ -16,52 +16,47 @@ bool WellFormed(std::string_view kg) {
   return point > 0 && kg.find('.', point + 1) == std::string_view::npos && kg.size() - point <= 4;
 }
 
-// Three decimals, zero-padded to width characters, a "-" first when negative.
-std::string Fixed(double value, int width, bool negative = false) {
-  char text[16];
-  std::snprintf(text, sizeof text, negative ? "-%0*.3f" : "%0*.3f", width, value);
+// Three decimals, a "-" first when negative.
+std::string Kilograms(double value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%.3f", value);
   return text;
 }
 
 }  // namespace
 
-bool SetWeight(std::string_view kg, TerminalState* state, std::string* error) {
+bool SetLoad(std::string_view kg, TerminalState* state, std::string* error) {
   double value = 0;
   if (!WellFormed(kg) ||
       std::from_chars(kg.data(), kg.data() + kg.size(), value).ec != std::errc()) {
     *error = "not a weight in kg: " + std::string(kg);
     return false;
   }
+  // What the board's frames can show of a load on a plate at zero.
   bool negative = value < 0;
   double limit = state->sFrames ? 999.999 : negative ? 9.999 : 99.999;
   if (std::fabs(value) > limit + 1e-9) {
     *error = "the board's frame cannot show " + std::string(kg) + " kg";
     return false;
   }
-  if (state->sFrames) {
-    state->weight = Fixed(std::fabs(value), 7);
-    state->sign = negative ? '-' : '+';
-    state->range = negative ? 'F' : '0';
-  } else {
-    state->weight = negative ? Fixed(-value, 5, true) : Fixed(value, 6);
-  }
+  state->load = Kilograms(value == 0 ? 0 : value);  // no "-0.000"
   return true;
 }
 
-void LiftWeight(TerminalState* state) {
-  std::string error;
-  SetWeight("0", state, &error);
+void LiftLoad(TerminalState* state) {
+  state->load = "0.000";
+}
+
+std::string LoadLine(const TerminalState& state) {
+  return "set load " + state.load;
+}
+
+std::string ModeLine(const TerminalState& state) {
+  return "set mode " + state.mode;
 }
 
 std::vector<std::string> ScaleLines(const TerminalState& state) {
-  std::vector<std::string> lines;
-  if (!state.weight.empty()) lines.push_back("set weight " + state.weight);
-  if (state.sFrames) {
-    lines.push_back(std::string("set sign ") + state.sign);
-    lines.push_back(std::string("set range ") + state.range);
-  }
-  lines.push_back("set mode " + state.mode);
-  return lines;
+  return {LoadLine(state), ModeLine(state)};
 }
 
 std::vector<std::string> PrinterLines(const TerminalState& state) {

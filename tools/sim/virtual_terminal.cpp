@@ -98,7 +98,7 @@ bool VirtualTerminal::start(std::string* error) {
     printerExtras_.insert(printerExtras_.end(), {"--paper", std::to_string(options_.paperMm)});
   if (Lists(printerHelp, "--model"))
     printerExtras_.insert(printerExtras_.end(), {"--model", options_.model});
-  if (!options_.weight.empty() && !SetWeight(options_.weight, &state_, error)) return false;
+  if (!options_.weight.empty() && !SetLoad(options_.weight, &state_, error)) return false;
   if (!WriteFileAtomically(configPath(), ConfigurationText(options_, dir_), error)) return false;
   if (!plug(true, error) || !plug(false, error)) {
     stop();
@@ -217,19 +217,20 @@ std::string VirtualTerminal::applyLocked(const std::string& line, bool* quit) {
       (arg == "scale" || arg == "printer")) {
     return verb == "unplug" ? unplug(arg == "scale") : replug(arg == "scale");
   }
-  if (verb == "weight" && words.size() == 2) {
+  // What lies on the plate; the board takes its zero point and tare off it.
+  if ((verb == "plate" || verb == "weight") && words.size() == 2) {
     TerminalState next = state_;
-    if (!SetWeight(arg, &next, &error)) return "error " + error;
+    if (!SetLoad(arg, &next, &error)) return "error " + error;
     state_ = next;
-    return send(true, ScaleLines(state_));
+    return send(true, {LoadLine(state_)});
   }
-  if (words.size() == 1 &&
-      (verb == "lift" || verb == "silent" || verb == "garbled" || verb == "normal")) {
-    if (verb == "lift")
-      LiftWeight(&state_);
-    else
-      state_.mode = verb == "garbled" ? "noise" : verb;
-    return send(true, ScaleLines(state_));
+  if (verb == "lift" && words.size() == 1) {
+    LiftLoad(&state_);
+    return send(true, {LoadLine(state_)});
+  }
+  if (words.size() == 1 && (verb == "silent" || verb == "garbled" || verb == "normal")) {
+    state_.mode = verb == "garbled" ? "noise" : verb;
+    return send(true, {ModeLine(state_)});
   }
   bool cover = verb == "cover" && (arg == "open" || arg == "close");
   bool paper = verb == "paper" && (arg == "out" || arg == "in");
@@ -247,7 +248,7 @@ std::string VirtualTerminal::stateText() const {
   std::string text = "model=" + options_.model + " width=" + std::to_string(options_.paperMm);
   text += std::string(" scale=") + (scale_ && !scaleUnplugged_ ? "plugged" : "unplugged");
   text += std::string(" printer=") + (printer_ && !printerUnplugged_ ? "plugged" : "unplugged");
-  text += " weight=" + (state_.weight.empty() ? "default" : state_.weight);
+  text += " plate=" + state_.load;
   text += " mode=" + state_.mode;
   text += std::string(" cover=") + (state_.coverOpen ? "open" : "closed");
   text += std::string(" paper=") + (state_.paperOut ? "out" : "in");

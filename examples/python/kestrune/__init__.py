@@ -151,8 +151,8 @@ def close_printer() -> Union[Result, int]:
 
 
 def print_text(text: Union[str, bytes], font_size: int = 0) -> Union[Result, int]:
-    """Queues one line; font sizes 30 to 39 print double height, 40 and more
-    double width."""
+    """Queues one line; font sizes 30 to 39 print double height (GS ! 1), 40
+    and more triple height (GS ! 2)."""
     return _result(load().PrintText(_text(text), font_size))
 
 

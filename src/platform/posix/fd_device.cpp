@@ -4,22 +4,26 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 
+#include "platform/hot_path.h"
+#include "platform/posix/thread_stop.h"
 #include "platform/serial_timeouts.h"
-#include "platform/time.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
 namespace {
 
 // The device's own clock, not the one tests may replace: time-outs are real waits.
-uint64_t NowMs() {
-  return SystemTime().monotonicMs();
+KESTRUNE_HOT_PATH uint64_t NowMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
 }
 
 bool WouldBlock() {
@@ -49,21 +53,31 @@ bool ReadQueued(const FdDevice& device, unsigned char* buffer, ReadProgress* pro
   return true;
 }
 
-// Waits up to `waitMs` for `events`. False when the device hung up or failed.
-bool AwaitReady(const FdDevice& device, short events, int waitMs) {
-  struct pollfd entry {
-    device.fd, events, 0
-  };
-  int ready = ::poll(&entry, 1, waitMs);
-  if (ready < 0 && errno == EINTR) return true;
+// What a one-byte read may wait for its byte: the total limit for one byte
+// (the interval limit starts only once a byte came).
+int FirstByteWaitMs(const SerialTimeouts& timeouts) {
+  uint64_t total = static_cast<uint64_t>(timeouts.readTotalMultiplier) + timeouts.readTotalConstant;
+  return total == 0 ? -1 : static_cast<int>(std::min<uint64_t>(total, INT_MAX));
+}
+
+enum class Await { Ready, Stopped, Failed };
+
+// Waits up to `waitMs` for `events`, and on a Thread's body no longer than
+// until its stop request (Stopped). Failed when the device hung up or failed.
+KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int waitMs) {
+  struct pollfd entries[2] = {{device.fd, events, 0}, {CurrentStopDescriptor(), POLLIN, 0}};
+  int ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, waitMs);
+  if (ready < 0 && errno == EINTR) return Await::Ready;
   if (ready < 0) {
     RecordOsError("poll", device.path.c_str());
-    return false;
+    return Await::Failed;
   }
-  if (ready == 0 || (entry.revents & events)) return true;
-  if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+  if (entries[1].revents & POLLIN) return Await::Stopped;
+  const short revents = entries[0].revents;
+  if (ready == 0 || (revents & events)) return Await::Ready;
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return Await::Ready;
   RecordOsErrorCode("poll", device.path.c_str(), EIO);
-  return false;
+  return Await::Failed;
 }
 
 }  // namespace
@@ -106,10 +120,41 @@ long FdRead(Device* base, void* buffer, size_t length) {
     if (!ReadQueued(device, bytes, &progress)) break;
     int waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
     if (waitMs == 0) return static_cast<long>(progress.got);
-    if (!AwaitReady(device, POLLIN, waitMs)) break;
+    const Await await = AwaitReady(device, POLLIN, waitMs);
+    if (await == Await::Stopped) return static_cast<long>(progress.got);
+    if (await == Await::Failed) break;
   }
   // What came before the failure is still delivered; the next read reports it.
   return progress.got > 0 ? static_cast<long>(progress.got) : -1;
+}
+
+// One poll and one read of the whole buffer when a byte comes: the queue is
+// mostly empty when a reader asks (after a purge, or once it took the last
+// bytes), so waiting first saves the read that would find nothing.
+KESTRUNE_HOT_PATH long FdReadAvailable(Device* base, void* buffer, size_t length) {
+  const FdDevice& device = *AsFd(base);
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  ReadProgress progress;
+  progress.wanted = 1;
+  progress.startMs = NowMs();
+  length = std::min<size_t>(length, LONG_MAX);
+  int waitMs = FirstByteWaitMs(device.timeouts);
+  for (;;) {
+    const Await await = AwaitReady(device, POLLIN, waitMs);
+    if (await == Await::Stopped) return 0;
+    if (await == Await::Failed) return -1;
+    ssize_t n = ::read(device.fd, buffer, length);
+    if (n > 0) return static_cast<long>(n);
+    if (n == 0 || (errno != EINTR && !WouldBlock())) {
+      if (n == 0) errno = EIO;  // hung up
+      RecordOsError("read", device.path.c_str());
+      return -1;
+    }
+    // Nothing yet (the wait ran out, a signal, or a wake-up without data).
+    waitMs = ReadWaitMs(device.timeouts, progress, NowMs());
+    if (waitMs == 0) return 0;
+  }
 }
 
 long FdWrite(Device* base, const void* data, size_t length) {
@@ -132,7 +177,9 @@ long FdWrite(Device* base, const void* data, size_t length) {
     }
     int waitMs = WriteWaitMs(device.timeouts, length, startMs, NowMs());
     if (waitMs == 0) break;
-    if (!AwaitReady(device, POLLOUT, waitMs)) return -1;
+    const Await await = AwaitReady(device, POLLOUT, waitMs);
+    if (await == Await::Stopped) break;
+    if (await == Await::Failed) return -1;
   }
   return static_cast<long>(sent);
 }
@@ -147,7 +194,18 @@ void FdClose(Device* base) {
   delete device;
 }
 
-bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
+bool FdDrain(Device* base) {
+  const FdDevice& device = *AsFd(base);
+  while (::tcdrain(device.fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOTTY || errno == EINVAL) return true;
+    RecordOsError("tcdrain", device.path.c_str());
+    return false;
+  }
+  return true;
+}
+
+KESTRUNE_HOT_PATH bool FdPurge(Device* base, unsigned flags, bool terminalOptional) {
   const FdDevice& device = *AsFd(base);
   const bool input = (flags & kPurgeRxClear) != 0;
   const bool output = (flags & kPurgeTxClear) != 0;

@@ -34,6 +34,9 @@ bool FdSetTimeouts(Device* device, const SerialTimeouts* timeouts);
 // Bytes read (0 when the time-outs ran out first), or -1 when the device
 // failed or hung up before anything came.
 long FdRead(Device* device, void* buffer, size_t length);
+// What is queued, up to length, once a first byte has come within a one-byte
+// read's limit (multiplier + constant); 0 on time-out, -1 as FdRead.
+long FdReadAvailable(Device* device, void* buffer, size_t length);
 // Bytes written (fewer than length when the write time-out ran out), or -1
 // when the device failed.
 long FdWrite(Device* device, const void* data, size_t length);
@@ -42,6 +45,9 @@ long FdWrite(Device* device, const void* data, size_t length);
 // kernel refuses, except that a node that is no terminal (`terminalOptional`)
 // simply has no queues of its own.
 bool FdPurge(Device* device, unsigned flags, bool terminalOptional);
+// Waits until the terminal has sent what was written (tcdrain); a node that
+// is no terminal has nothing to wait for.
+bool FdDrain(Device* device);
 // Gives back the exclusive mode if it was taken, closes, frees.
 void FdClose(Device* device);
 

@@ -29,6 +29,7 @@
 #include <jpeglib.h>
 
 #include "platform/image_decoder.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/trace.h"
 
 namespace kestrune::platform {
@@ -267,18 +268,16 @@ JpegDecoder::~JpegDecoder() = default;
 JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
                                const PictureStrip& strip) {
   if (!state_) return JpegDecode::Undecodable;
-  Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    RecordOsError("open", path);
-    return JpegDecode::Undecodable;
-  }
+  // A regular file only, opened without waiting: a FIFO would hold the
+  // caller, and CSBitmap with it, until a writer came.
+  Descriptor fd(OpenFileDescriptor(path, "rb", FileRole::Picture));
+  if (fd.get() < 0) return JpegDecode::Undecodable;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) {
     RecordOsError("fstat", path);
     return JpegDecode::Undecodable;
   }
-  if (info.st_size > kWholeFileBytes || !S_ISREG(info.st_mode))
-    return DecodeStreamed(fd, path, rows, strip);
+  if (info.st_size > kWholeFileBytes) return DecodeStreamed(fd, path, rows, strip);
   if (!state_->bytes.ReadAll(fd.get(), static_cast<std::size_t>(info.st_size))) {
     RecordOsError("read", path);
     return JpegDecode::Undecodable;

@@ -17,9 +17,9 @@ bool Purge(Device* device, unsigned flags) {
   return FdPurge(device, flags, true);
 }
 
-constexpr DeviceMethods kPathMethods{NoLineState,   NoSetLineState, NoRts, NoQueueSizes,
-                                     FdGetTimeouts, FdSetTimeouts,  Purge, FdRead,
-                                     FdWrite,       FdClose};
+constexpr DeviceMethods kPathMethods{NoLineState,   NoSetLineState,  NoRts,   NoQueueSizes,
+                                     FdGetTimeouts, FdSetTimeouts,   Purge,   FdRead,
+                                     FdWrite,       FdReadAvailable, FdDrain, FdClose};
 
 }  // namespace
 

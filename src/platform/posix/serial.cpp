@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/hot_path.h"
 #include "platform/posix/fd_device.h"
 #include "platform/posix/serial_port_name.h"
 #include "platform/posix/serial_termios.h"
@@ -116,13 +117,13 @@ bool SetQueueSizes(Device*, uint32_t, uint32_t) {
 
 // Reads and writes never stay pending here, so the abort flags have nothing to
 // abort; the clear flags drop the kernel's queues.
-bool Purge(Device* device, unsigned flags) {
+KESTRUNE_HOT_PATH bool Purge(Device* device, unsigned flags) {
   return FdPurge(device, flags, false);
 }
 
-constexpr DeviceMethods kSerialMethods{GetLineState,  SetLineState,  RaiseRts, SetQueueSizes,
-                                       FdGetTimeouts, FdSetTimeouts, Purge,    FdRead,
-                                       FdWrite,       FdClose};
+constexpr DeviceMethods kSerialMethods{GetLineState,  SetLineState,    RaiseRts, SetQueueSizes,
+                                       FdGetTimeouts, FdSetTimeouts,   Purge,    FdRead,
+                                       FdWrite,       FdReadAvailable, FdDrain,  FdClose};
 
 }  // namespace
 

@@ -15,8 +15,11 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
 #include "platform/trace.h"
@@ -82,6 +85,10 @@ const GdiPlus* Api() {
   return gStarted ? &gApi : nullptr;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 std::wstring Wide(const char* narrow) {
   const int length = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
   if (length <= 0) return {};
@@ -142,6 +149,11 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   if (api == nullptr) return JpegDecode::Undecodable;
   const std::wstring wide = Wide(path);
   if (wide.empty()) return JpegDecode::Undecodable;
+  // GDI+ is given a regular file only (a pipe would hold the caller, and
+  // CSBitmap with it, until its writer came), held open meanwhile without
+  // delete sharing so that nothing else takes its name.
+  std::unique_ptr<std::FILE, FileCloser> held(OpenFile(path, "rb", FileRole::Picture));
+  if (!held) return JpegDecode::Undecodable;
   Bitmap bitmap(*api, wide);
   if (bitmap.get() == nullptr) return JpegDecode::Undecodable;
   UINT width = 0, height = 0;

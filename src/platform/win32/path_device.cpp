@@ -1,7 +1,8 @@
 // Device nodes opened by path (a USB printer's device interface). Opened for
-// overlapped I/O so that every transfer is bounded by the device's time-outs:
-// a printer that stops taking data (out of paper, jammed) costs its caller the
-// time-out, never a thread blocked in WriteFile for ever.
+// overlapped I/O so that every transfer is bounded by the device's time-outs
+// (and by a stop request of the Thread it runs on): a printer that stops
+// taking data (out of paper, jammed) costs its caller the time-out, never a
+// thread blocked in WriteFile for ever.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/lineless_device.h"
 #include "platform/serial_timeouts.h"
 #include "platform/trace.h"
+#include "platform/win32/overlapped_transfer.h"
 
 namespace kestrune::platform {
 namespace {
@@ -53,32 +55,10 @@ DWORD WaitOf(int waitMs) {
   return waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs);
 }
 
-// One overlapped transfer, waited for at most `waitMs`. On a time-out the
-// transfer is cancelled and waited for, so that the buffer is no longer in use
-// when this returns; what moved before the cancel counts.
+// One overlapped transfer, waited for at most `waitMs` (-1: no limit).
 long Transfer(PathDevice* device, bool reading, void* buffer, DWORD length, int waitMs) {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = device->event;
-  ResetEvent(device->event);
-  const char* call = reading ? "ReadFile" : "WriteFile";
-  BOOL started = reading ? ReadFile(device->handle, buffer, length, nullptr, &overlapped)
-                         : WriteFile(device->handle, buffer, length, nullptr, &overlapped);
-  if (!started && GetLastError() != ERROR_IO_PENDING) {
-    RecordOsError(call, device->path.c_str());
-    return -1;
-  }
-  if (WaitForSingleObject(device->event, WaitOf(waitMs)) != WAIT_OBJECT_0) {
-    if (!CancelIoEx(device->handle, &overlapped) && GetLastError() != ERROR_NOT_FOUND) {
-      RecordOsError("CancelIoEx", device->path.c_str());
-    }
-  }
-  DWORD moved = 0;
-  if (GetOverlappedResult(device->handle, &overlapped, &moved, TRUE)) {
-    return static_cast<long>(moved);
-  }
-  if (GetLastError() == ERROR_OPERATION_ABORTED) return static_cast<long>(moved);  // time-out
-  RecordOsError(call, device->path.c_str());
-  return -1;
+  return OverlappedTransfer(device->handle, device->event, reading, buffer, length, WaitOf(waitMs),
+                            device->path.c_str());
 }
 
 // Transfers for the rest of the buffer until it is full or a wait runs out:
@@ -113,6 +93,17 @@ long Write(Device* base, const void* data, size_t length) {
                   WriteWaitMs(device->timeouts, Clamp(length), now, now));
 }
 
+// The printer's driver tells no queued count: one byte at a time keeps the
+// contract of readAvailable (the printer reads its one-byte status with read).
+long ReadAvailable(Device* device, void* buffer, size_t length) {
+  return Read(device, buffer, length < 1 ? length : 1);
+}
+
+// A write returns only once its transfer completed: nothing is left to wait for.
+bool Drain(Device*) {
+  return true;
+}
+
 void Close(Device* base) {
   PathDevice* device = AsPath(base);
   if (!CloseHandle(device->handle)) RecordOsError("CloseHandle", device->path.c_str());
@@ -120,8 +111,9 @@ void Close(Device* base) {
   delete device;
 }
 
-constexpr DeviceMethods kPathMethods{NoLineState, NoSetLineState, NoRts, NoQueueSizes, GetTimeouts,
-                                     SetTimeouts, Purge,          Read,  Write,        Close};
+constexpr DeviceMethods kPathMethods{NoLineState, NoSetLineState, NoRts, NoQueueSizes,
+                                     GetTimeouts, SetTimeouts,    Purge, Read,
+                                     Write,       ReadAvailable,  Drain, Close};
 
 }  // namespace
 

@@ -1,13 +1,18 @@
-// Serial ports on the Win32 comm API. The device holds the port's handle;
-// transfers are synchronous and bounded by the port's comm time-outs.
+// Serial ports on the Win32 comm API. The device holds the port's handle,
+// opened for overlapped I/O: transfers are bounded by the port's comm
+// time-outs and, on a Thread's body, cut short by its stop request (a printer
+// holding CTS low would otherwise keep a worker in WriteFile for its whole
+// time-out, 500 ms a byte).
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/device.h"
 #include "platform/trace.h"
+#include "platform/win32/overlapped_transfer.h"
 
 namespace kestrune::platform {
 namespace {
@@ -17,6 +22,7 @@ static_assert(kPurgeTxAbort == PURGE_TXABORT && kPurgeRxAbort == PURGE_RXABORT &
 
 struct ComDevice : Device {
   HANDLE handle = INVALID_HANDLE_VALUE;
+  HANDLE event = nullptr;  // manual reset, one transfer at a time
   char name[16] = {};
 };
 
@@ -125,33 +131,51 @@ DWORD Clamp(size_t length) {
 }
 
 long Read(Device* device, void* buffer, size_t length) {
-  DWORD moved = 0;
   if (buffer == nullptr) return -1;
-  if (!Check(ReadFile(AsCom(device)->handle, buffer, Clamp(length), &moved, nullptr), "ReadFile",
-             device)) {
-    return -1;
-  }
-  return static_cast<long>(moved);
+  ComDevice* com = AsCom(device);
+  return OverlappedTransfer(com->handle, com->event, true, buffer, Clamp(length), INFINITE,
+                            com->name);
 }
 
 long Write(Device* device, const void* data, size_t length) {
-  DWORD moved = 0;
   if (data == nullptr) return -1;
-  if (!Check(WriteFile(AsCom(device)->handle, data, Clamp(length), &moved, nullptr), "WriteFile",
-             device)) {
-    return -1;
+  ComDevice* com = AsCom(device);
+  return OverlappedTransfer(com->handle, com->event, false, const_cast<void*>(data), Clamp(length),
+                            INFINITE, com->name);
+}
+
+// A one-byte ReadFile waits for the first byte under the port's comm
+// time-outs; what came with it is then read at once, no more than the driver
+// reports queued, so that this second ReadFile has nothing to wait for.
+long ReadAvailable(Device* device, void* buffer, size_t length) {
+  if (buffer == nullptr) return -1;
+  if (length == 0) return 0;
+  long first = Read(device, buffer, 1);
+  if (first <= 0 || length == 1) return first;
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!Check(ClearCommError(AsCom(device)->handle, &errors, &status), "ClearCommError", device)) {
+    return first;  // the next read reports the failure
   }
-  return static_cast<long>(moved);
+  DWORD more = std::min<DWORD>(status.cbInQue, Clamp(length - 1));
+  if (more == 0) return first;
+  long rest = Read(device, static_cast<char*>(buffer) + 1, more);
+  return rest < 0 ? first : first + rest;
+}
+
+bool Drain(Device* device) {
+  return Check(FlushFileBuffers(AsCom(device)->handle), "FlushFileBuffers", device);
 }
 
 void Close(Device* device) {
   Check(CloseHandle(AsCom(device)->handle), "CloseHandle", device);
+  if (AsCom(device)->event != nullptr) CloseHandle(AsCom(device)->event);
   delete AsCom(device);
 }
 
-constexpr DeviceMethods kComMethods{GetLineState, SetLineState, RaiseRts, SetQueueSizes,
-                                    GetTimeouts,  SetTimeouts,  Purge,    Read,
-                                    Write,        Close};
+constexpr DeviceMethods kComMethods{GetLineState, SetLineState,  RaiseRts, SetQueueSizes,
+                                    GetTimeouts,  SetTimeouts,   Purge,    Read,
+                                    Write,        ReadAvailable, Drain,    Close};
 
 }  // namespace
 
@@ -165,9 +189,16 @@ Device* OpenSystemSerialDevice(unsigned number) {
   // Only COM1..COM9 are reserved DOS names; higher ports need the device path.
   std::snprintf(device->name, sizeof device->name, number > 9 ? "\\\\.\\COM%u" : "COM%u", number);
   device->handle = CreateFileA(device->name, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (device->handle == INVALID_HANDLE_VALUE) {
     RecordOsError("CreateFileA", device->name);
+    delete device;
+    return nullptr;
+  }
+  device->event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (device->event == nullptr) {
+    RecordOsError("CreateEventA", device->name);
+    CloseHandle(device->handle);
     delete device;
     return nullptr;
   }

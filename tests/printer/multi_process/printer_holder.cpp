@@ -11,6 +11,11 @@
 //                              that does not exist) in turn; answers "results"
 //                              and the six results
 //   unload                     unloads the library; answers "unloaded"
+//   load                       loads it again; answers "loaded" (or "failed ...")
+//   probe PATH                 takes and frees heap blocks and appends a line to
+//                              the file PATH through the C runtime, as the
+//                              library's worker does (a lock of either left
+//                              held would hang it); answers "probed"
 //   linger MS                  goes on without the library's code for MS
 //                              milliseconds, so that a worker left running in
 //                              unloaded code would fault; answers "lingered"
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness/loaded_library.h"
 #include "kestrune/kestrune.h"
@@ -87,12 +93,39 @@ std::string Operations() {
   const int results[] = {openPrinter(), printText("operations", 0),  beginPrint(0), cutPaper(0),
                          openDrawer(),  printBitmap("absent.bmp", 0)};
   std::string answer = "results";
-  for (int result : results) answer += " " + std::to_string(result);
+  for (int result : results) {
+    answer += ' ';
+    answer += std::to_string(result);
+  }
   return answer;
 }
 
+std::string Load(const char* path) {
+  delete gLibrary;
+  gLibrary = new kestrune::test::LoadedLibrary(path);
+  return gLibrary->loaded() ? "loaded" : "failed " + gLibrary->error();
+}
+
+std::string Probe(std::istringstream& arguments) {
+  std::string path;
+  std::getline(arguments >> std::ws, path);
+  std::vector<void*> blocks;
+  for (std::size_t size = 1; size < 70000; size += size / 3 + 1)
+    blocks.push_back(std::malloc(size));
+  bool allocated = true;
+  for (void* block : blocks) {
+    allocated = allocated && block != nullptr;
+    std::free(block);
+  }
+  if (!allocated) return "failed malloc";
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr) return "failed fopen " + path;
+  const bool written = std::fputs("probed\n", file) >= 0;
+  return std::fclose(file) == 0 && written ? "probed" : "failed fputs";
+}
+
 // The answer to one command line.
-std::string Obey(const std::string& line) {
+std::string Obey(const std::string& line, const char* libraryPath) {
   std::istringstream arguments(line);
   std::string command;
   arguments >> command;
@@ -103,6 +136,8 @@ std::string Obey(const std::string& line) {
     gLibrary->unload();
     return "unloaded";
   }
+  if (command == "load") return Load(libraryPath);
+  if (command == "probe") return Probe(arguments);
   if (command == "linger") {
     unsigned ms = 0;
     arguments >> ms;
@@ -125,6 +160,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Answer("loaded");
-  for (std::string line = NextCommand(); line != "exit"; line = NextCommand()) Answer(Obey(line));
+  for (std::string line = NextCommand(); line != "exit"; line = NextCommand())
+    Answer(Obey(line, argv[1]));
   return 0;
 }
