@@ -129,8 +129,8 @@ bool LibraryPrint(const char* source) {
   return stored;
 }
 
-// The worker's part, untimed: the ring emptied for the next round, its blocks
-// given back as the worker gives them back.
+// The worker's share, untimed: the ring emptied for the next round, its
+// blocks given back as the worker gives them back.
 void EmptyRing() {
   while (printer::TakeTask()) {
   }

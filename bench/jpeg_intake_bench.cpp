@@ -188,7 +188,7 @@ void BM_LibraryDecode(benchmark::State& state) {
 }
 
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off); the worker's part, taking the blocks out of the ring
+// task; the log is off); the worker's share, taking the blocks out of the ring
 // and giving their memory back, is untimed.
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];

@@ -57,7 +57,7 @@ bool Measure(const std::string& size, double seconds) {
     const auto decoded = Clock::now();
     if (!bitmap::StoreJpegBlocks(path.c_str())) return false;
     const auto stored = Clock::now();
-    bitmap::RollBack(0);  // the worker's part, untimed
+    bitmap::RollBack(0);  // the worker's share, untimed
     decodes.push_back(Ms(start, decoded));
     paths.push_back(Ms(decoded, stored));
     ratios.push_back(paths.back() / decodes.back());

@@ -5,6 +5,7 @@ install(TARGETS kestrune EXPORT kestrune-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h
+              ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune_results.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrune COMPONENT dev)
 
 # pkg-config: a file naming /usr for the system's packages and one that finds

@@ -54,8 +54,9 @@ foreach(target IN LISTS KESTRUNE_KIT_BINARIES)
   install(FILES ${KESTRUNE_KIT_${target}_DEBUG} DESTINATION . COMPONENT debug)
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h DESTINATION include/kestrune
-  COMPONENT kit)
+install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h
+              ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune_results.h
+  DESTINATION include/kestrune COMPONENT kit)
 # The CMake package: kestrune::kestrune for MSVC and MinGW builds, no
 # pkg-config needed. The version file refuses a 64-bit build.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/kit-cmake/kestrune-config-version.cmake

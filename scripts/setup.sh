@@ -22,6 +22,9 @@ packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
+# The Python example installed as a package, offline: pip with Debian's
+# setuptools and wheel.
+packages+=(python3-pip python3-setuptools python3-wheel)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)

@@ -2,30 +2,12 @@
  * the drawer, through the library's C API. It stays until its input ends
  * (Enter, then Ctrl-D), so that the printer thread can finish the receipt. */
 #include <kestrune/kestrune.h>
+#include <kestrune/kestrune_results.h>
 #include <stdio.h>
 #include <string.h>
 
 static const char* ResultName(int result) {
-  switch (result) {
-    case HS_OK:
-      return "HS_OK";
-    case HS_FAIL:
-      return "HS_FAIL";
-    case HS_NO_ACK:
-      return "HS_NO_ACK";
-    case HS_UNDERLOAD:
-      return "HS_UNDERLOAD";
-    case HS_OVERLOAD:
-      return "HS_OVERLOAD";
-    case HS_TARE_REJECTED:
-      return "HS_TARE_REJECTED";
-    case HS_BAD_TARE_TEXT:
-      return "HS_BAD_TARE_TEXT";
-    case HS_NO_WEIGHT:
-      return "HS_NO_WEIGHT";
-    default:
-      return "unknown";
-  }
+  return KestruneResultName(result, "unknown");
 }
 
 int main(void) {

@@ -1,6 +1,7 @@
 // A small checkout: weighs, prints the receipt, cuts it and opens the drawer.
 // It stays until its input ends, so that the library's printer thread can
-// finish the receipt.
+// finish the receipt. The text goes in the printer's character table,
+// Terminal.CodePage (KESTRUNE_CODE_PAGE, else PC437).
 using System;
 using Kestrune;
 
@@ -10,8 +11,9 @@ static class Checkout {
     Result result = Terminal.ReadWeight(out frame);
     Console.WriteLine("read_standard: {0} \"{1}\"", result, frame);
     if (result != Result.HS_OK) return 1;
-    string[] lines = { "KESTRUNE MARKET", "Apples " + frame.Substring(1, 7) + " kg", "Thank you" };
-    int[] sizes = { 35, 0, 0 };
+    string[] lines = { "KESTRUNE MARKET", "Apples " + frame.Substring(1, 7) + " kg", "Thank you",
+                       "Merci, \u00e0 bient\u00f4t" };
+    int[] sizes = { 35, 0, 0, 0 };
     for (int i = 0; i < lines.Length; ++i) {
       result = Terminal.PrintText(lines[i], sizes[i]);
       Console.WriteLine("PrintText: {0}", result);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A small checkout: weighs, prints the receipt, cuts it and opens the drawer.
-Run it from this folder (or with this folder on PYTHONPATH). It stays until its
-input ends, so that the library's printer thread can finish the receipt."""
+Run it with the kestrune package installed (pip install .), or from this
+folder. It stays until its input ends, so that the library's printer thread can
+finish the receipt. The receipt's text goes in the printer's character table,
+KESTRUNE_CODE_PAGE (PC437 when unset; PC858 has the euro sign)."""
 
 import sys
 
@@ -13,11 +15,16 @@ def name(result) -> str:
 
 
 def main() -> int:
-    weighing = kestrune.read_weight()
+    try:
+        weighing = kestrune.read_weight()
+    except kestrune.LibraryNotFoundError as error:
+        print(error, file=sys.stderr)
+        return 2
     print(f"read_standard: {name(weighing.result)} \"{weighing.frame}\"")
     if weighing.result != kestrune.Result.HS_OK:
         return 1
-    lines = [("KESTRUNE MARKET", 35), (f"Apples {weighing.weight} kg", 0), ("Thank you", 0)]
+    lines = [("KESTRUNE MARKET", 35), (f"Apples {weighing.weight} kg", 0), ("Thank you", 0),
+             ("Merci, à bientôt", 0)]
     for text, size in lines:
         result = kestrune.print_text(text, size)
         print(f"PrintText: {name(result)}")

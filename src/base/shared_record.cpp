@@ -12,7 +12,7 @@
 namespace kestrune {
 namespace {
 
-// The first 172 bytes are the documented part that other tools read.
+// The first 172 bytes are the documented head that other tools read.
 struct Record {
   uint32_t attachCount;
   uint32_t printerBusy;

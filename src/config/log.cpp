@@ -66,7 +66,7 @@ void Append(const LogTarget& target, std::string_view message) {
 }
 
 // Text up to its first zero, never past `length`.
-std::string_view TextPart(const char* data, std::size_t length) {
+std::string_view TextSegment(const char* data, std::size_t length) {
   const void* zero = std::memchr(data, 0, length);
   return {data, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : length};
 }
@@ -91,7 +91,8 @@ void WriteLogData(int kind, const void* data, std::size_t length) {
     if (!target) return;
     const char* bytes = data ? static_cast<const char*>(data) : "";
     if (!data) length = 0;
-    Append(*target, target->wholeData ? std::string_view(bytes, length) : TextPart(bytes, length));
+    Append(*target,
+           target->wholeData ? std::string_view(bytes, length) : TextSegment(bytes, length));
   } catch (...) {  // out of memory: the entry is dropped
   }
 }

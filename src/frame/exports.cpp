@@ -89,7 +89,7 @@ int KESTRUNE_STDCALL clear_tare_stdcall(char* tare) {
   return clear_tare(tare);
 }
 
-// Port and rate come from the configuration; the arguments play no part.
+// Port and rate come from the configuration; the arguments are not used.
 int KESTRUNE_CDECL OpenADCom(int, int) {
   return Guarded(0, [] { return scale::OpenADCom(); });
 }

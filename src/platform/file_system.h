@@ -61,7 +61,7 @@ bool IsFollowedLink(const std::string& path);
 bool SyncFile(std::FILE* file);
 
 // Renames `from` to `to`, replacing `to` when it exists, in one step: a reader
-// sees the old file or the new one, never a part of either.
+// sees the old file or the new one, never a piece of either.
 bool RenameOver(const char* from, const char* to);
 
 // The path as this system names it. On Windows it is the path itself. On

@@ -2,44 +2,44 @@
 
 #include <cmath>
 
+#include "config/terminal_models.h"
+
 namespace kestrune::printer {
 namespace {
 
-struct RateFactors {
-  float at9600, at19200, at38400, at115200;
-};
-
-float ForRate(const RateFactors& factors, uint32_t baudRate) {
+float ForRate(const config::PacingRates* rates, uint32_t baudRate) {
+  if (rates == nullptr) return 0.0f;
   switch (baudRate) {
     case 9600:
-      return factors.at9600;
+      return rates->at9600;
     case 19200:
-      return factors.at19200;
+      return rates->at19200;
     case 38400:
-      return factors.at38400;
+      return rates->at38400;
     case 115200:
-      return factors.at115200;
+      return rates->at115200;
     default:
       return 0.0f;
   }
 }
 
-constexpr RateFactors kKa1{1.275f, 0.504f, 0.228f, 0.071f};
-constexpr RateFactors kKc1Narrow{0.0f, 0.892f, 0.284f, 0.076f};
-constexpr RateFactors kKc1Wide{0.0f, 1.388f, 0.32f, 0.078f};
+// The model's rates for this paper width; nullptr where it is not paced.
+const config::PacingRates* RatesFor(std::string_view model, std::string_view paperWidth) {
+  const config::TerminalModel& row = config::TerminalModelFor(model);
+  if (row.pacingAnyWidth != nullptr) return row.pacingAnyWidth;
+  if (paperWidth == "58mm") return row.pacing58;
+  if (paperWidth == "80mm") return row.pacing80;
+  return nullptr;
+}
 
 }  // namespace
 
 bool PacedPrinter(std::string_view model, std::string_view paperWidth) {
-  return model == "KA1" || (model == "KC1" && (paperWidth == "58mm" || paperWidth == "80mm"));
+  return RatesFor(model, paperWidth) != nullptr;
 }
 
 float PacingFactor(std::string_view model, std::string_view paperWidth, uint32_t baudRate) {
-  if (model == "KA1") return ForRate(kKa1, baudRate);
-  if (model != "KC1") return 0.0f;
-  if (paperWidth == "58mm") return ForRate(kKc1Narrow, baudRate);
-  if (paperWidth == "80mm") return ForRate(kKc1Wide, baudRate);
-  return 0.0f;
+  return ForRate(RatesFor(model, paperWidth), baudRate);
 }
 
 uint32_t PacingWaitMs(float factor, std::size_t bytes) {

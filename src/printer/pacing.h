@@ -11,8 +11,9 @@ namespace kestrune::printer {
 constexpr std::size_t kPacingBlockSize = 1024;
 
 // Whether serial writes to this printer are cut into blocks at all: a KA1, or a
-// KC1 with paper width "58mm" or "80mm". A paced printer at a rate the table
-// does not know has factor 0: blocks, but no waits.
+// KC1 with paper width "58mm" or "80mm", as the terminal-model table says. A
+// paced printer at a rate the table does not know has factor 0: blocks, but no
+// waits.
 bool PacedPrinter(std::string_view model, std::string_view paperWidth);
 
 // Milliseconds of wait per byte for the model, paper width and baud rate

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "config/settings.h"
+#include "config/terminal_models.h"
 #include "platform/thread.h"
 #include "platform/trace.h"
 #include "printer/printer_log.h"
@@ -137,12 +138,10 @@ void RunTextTask(const Task& task) {
 }  // namespace
 
 int CenterWidth() {
-  const std::string model = config::GetSetting(Setting::Model);
-  if (model == "KC1" || model == "KC2")
-    return config::SettingIs(Setting::PrinterPaperWidth, "58mm") ? 32 : 42;
-  if (model == "KB1") return 42;
-  if (model == "KA1" || model == "KA2" || model == "KD1") return 32;
-  return 0;
+  const config::TerminalModel& model = config::CurrentTerminalModel();
+  if (model.centreWidth58 == model.centreWidth) return model.centreWidth;
+  return config::SettingIs(Setting::PrinterPaperWidth, "58mm") ? model.centreWidth58
+                                                               : model.centreWidth;
 }
 
 void SetBitmapTaskRunner(BitmapTaskRunner runner) {

@@ -4,6 +4,7 @@
 
 #include "base/shared_record.h"
 #include "config/settings.h"
+#include "config/terminal_models.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -44,7 +45,7 @@ void SendStartUpCommands() {
     return;
   g_PrinterPort.WritePort(kInitialise, sizeof kInitialise);
   PrinterLog("OpenPrinter>>>Do printer init.\r\n");
-  if (config::SettingIs(Setting::Model, "KC1") || config::SettingIs(Setting::Model, "KC2")) {
+  if (config::CurrentTerminalModel().printer == config::PrinterFamily::Kc) {
     const bool narrow = config::SettingIs(Setting::PrinterPaperWidth, "58mm");
     g_PrinterPort.WritePort(narrow ? kPaperWidth58 : kPaperWidth80, sizeof kPaperWidth58);
     PrinterLog(narrow ? "OpenPrinter>>>Set paper width to 58mm.\r\n"

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "config/settings.h"
+#include "config/terminal_models.h"
 #include "platform/thread.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
@@ -19,10 +20,6 @@ using config::Setting;
 constinit std::atomic<bool> gPrinterReady{true};
 
 constexpr unsigned char kStatusRequest[] = {0x10, 0x04, 0x02};
-
-bool ModelIs(const char* model) {
-  return config::SettingIs(Setting::Model, model);
-}
 
 bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
   platform::LockGuard hold(CSPrinterReady);
@@ -116,8 +113,9 @@ bool CheckPrinterStatus(StatusMemory& memory) {
     return BecomeReady(memory, 0x12,
                        "CheckPrinterStatus>>>Printer is on multiProcess,stop check the printer "
                        "status!\r\n");
-  if (ModelIs("KC1") || ModelIs("KC2")) return CheckKcFamily(memory);
-  if (ModelIs("KA1") || ModelIs("KA2")) return CheckKaFamily(memory);
+  const config::PrinterFamily family = config::CurrentTerminalModel().printer;
+  if (family == config::PrinterFamily::Kc) return CheckKcFamily(memory);
+  if (family == config::PrinterFamily::Ka) return CheckKaFamily(memory);
   return BecomeReady(memory, 0x12, "CheckPrinterStatus>>>Printer is ready!\r\n");
 }
 

@@ -11,7 +11,7 @@
 namespace kestrune::printer {
 namespace {
 
-// Constant-initialised and trivially destructible: the ring never takes part
+// Constant-initialised and trivially destructible: the ring has no place
 // in load and unload order.
 constinit TextBlock gPrnRing[PRN_RING_SIZE] = {};
 constinit uint32_t gPrnWriteNo = 0;

@@ -1,4 +1,4 @@
-// OpenCashDrawerEx: the drawer hangs on the scale board (KB1) or on the receipt printer.
+// OpenCashDrawerEx: the drawer hangs on the scale board or on the receipt printer, by model.
 #include "config/log.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
@@ -47,8 +47,9 @@ int OpenPrinterDrawer() {
 
 int OpenCashDrawerEx() {
   PrinterLog("OpenCashDrawerEx>>>Start to open cashdrawer devices!\r\n");
-  if (ModelIs("KB1")) return OpenBoardDrawer();
-  if (!ModelIsOneOf({"KA1", "KC1", "KA2", "KD1", "KC2"})) {
+  const config::DrawerWiring drawer = ScaleModel().drawer;
+  if (drawer == config::DrawerWiring::ScaleBoard) return OpenBoardDrawer();
+  if (drawer != config::DrawerWiring::Printer) {
     PrinterLog("OpenCashDrawerEx>>>Unknow devices!\r\n");
     return HS_FAIL;
   }

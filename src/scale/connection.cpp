@@ -37,7 +37,8 @@ int RecoverWithResume(platform::LockGuard& hold) {
 int Probe(platform::LockGuard& hold) {
   PurgeScalePort();
   platform::SleepMs(200);
-  ScaleReader reader = ModelIs("KG1") ? ScaleReader::SFrames : ScaleReader::Standard;
+  ScaleReader reader = ScaleModel().frames == config::BoardFrames::SFrames ? ScaleReader::SFrames
+                                                                           : ScaleReader::Standard;
   const char* line = ReadSerialLineData(reader);
   if (line[0] == 'W' && LineBrokeOff(line)) return RecoverWithResume(hold);
   if (line[0] != 'W' && line[0] != 'S') {

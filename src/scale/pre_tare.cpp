@@ -66,14 +66,14 @@ int PresetTareExchange(platform::LockGuard& hold, const char* text, char* report
 }  // namespace
 
 int SendPreTare(char* tare) {
-  if (ModelIs("KG1")) return HS_OK;
+  if (!ScaleModel().scaleCommands) return HS_OK;
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) {
     hold.release();
     ScaleLog("send_pre_tare>>>Open AD Com Port Fail!\r\n");
     return HS_FAIL;
   }
-  if (!ModelIsOneOf({"KC1", "KC2", "KD1", "KF1", "KE1"})) {
+  if (!ScaleModel().presetTare) {
     hold.release();
     if (tare != nullptr) std::memcpy(tare, " 0.000", 6);
     ScaleLog("send_pre_tare>>>This scale model not support pre_tare,will return HS_OK!\r\n");

@@ -44,7 +44,7 @@ constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
 // Reads one line into the line buffer and returns it (valid until the next
 // read). When no complete line comes, the buffer holds the reader's preset
 // weight frame (zero weight), or its broken-line pattern (all nines) when the
-// line stopped part-way, and the no-data mark.
+// line stopped midway, and the no-data mark.
 const char* ReadSerialLineData(ScaleReader reader);
 inline bool HasNoDataMark(const char* line) {
   return line[kNoDataMark] == 'N';

@@ -40,7 +40,7 @@ int TareExchange(platform::LockGuard& hold, char* tare) {
 // between them.
 int SendTare(char* tare) {
   platform::LockGuard hold(CSScale);
-  if (ModelIs("KG1")) return HS_OK;
+  if (!ScaleModel().scaleCommands) return HS_OK;
   // Without a buffer the exchange runs on a scratch copy and reports nothing back.
   char scratch[6];
   char* buffer = tare != nullptr ? tare : scratch;
@@ -60,11 +60,11 @@ int SetTareByKey(char* tare) {
 
 int ClearTare(char* tare) {
   platform::LockGuard hold(CSScale);
-  if (ModelIs("KG1")) return HS_OK;
+  if (!ScaleModel().scaleCommands) return HS_OK;
   char scratch[6];
   char* buffer = tare != nullptr ? tare : scratch;
   std::memcpy(buffer, "00.000", 6);
-  if (ModelIsOneOf({"KC1", "KC2", "KE1"})) return SendPreTare(buffer);
+  if (ScaleModel().clearTare == config::ClearTareBy::PresetTare) return SendPreTare(buffer);
   return SendTare(buffer);
 }
 

@@ -8,7 +8,7 @@
 namespace kestrune::scale {
 
 int SendZero() {
-  if (ModelIs("KG1")) return HS_OK;
+  if (!ScaleModel().scaleCommands) return HS_OK;
   platform::LockGuard hold(CSScale);
   if (!EnsureScaleOpen()) {
     hold.release();

@@ -15,7 +15,7 @@ namespace kestrune::serial {
 class SerialLine {
  public:
   // Constant-initialised and trivially destructible, so a line can live at
-  // namespace scope without taking part in load and unload order.
+  // namespace scope without a place in load and unload order.
   constexpr SerialLine() = default;
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
@@ -26,7 +26,7 @@ class SerialLine {
   void close();
 
   // Up to five platform writes; a write cut short by its time-out is
-  // continued, not repeated, so the device never sees part of it twice. True
+  // continued, not repeated, so the device never sees a piece of it twice. True
   // when every byte went out.
   bool write(const void* data, std::size_t length);
   // Lets what was written go out on the line, then drops all pending input,

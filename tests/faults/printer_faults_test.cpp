@@ -54,9 +54,9 @@ Printer& ThePrinter() {
   return *printer;
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
+size_t Occurrences(const std::string& text, const std::string& piece) {
   size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
   return n;
 }
 
@@ -113,7 +113,7 @@ struct PrinterFaultCase {
   int n;      // the n-th call of the worker's cycle that takes the receipt
   int times;  // that call and the ones after it
   Fault fault;
-  bool kept;  // the receipt is printed whole, else a part of it is lost
+  bool kept;  // the receipt is printed whole, else a piece of it is lost
 };
 
 class PrinterFaultTable : public PrinterFaults,

@@ -120,6 +120,7 @@ staging() {
     tool_files bin/ share/man/man1/
     echo etc/kestrune/DalvexKestrune.xml
     echo include/kestrune/kestrune.h
+    echo include/kestrune/kestrune_results.h
     for f in kestrune-config-version.cmake kestrune-config.cmake "kestrune-targets-$build_type.cmake" \
       kestrune-targets.cmake; do echo "$libdir/cmake/kestrune/$f"; done
     echo "$libdir/DalvexKestrune.xml"
@@ -143,7 +144,9 @@ staging() {
     fail "libkestrune.so.$major does not link to libkestrune.so.$version"
   grep -q "Library soname: \[libkestrune.so.$major\]" <<<"$(readelf -d "$lib/libkestrune.so.$version")" ||
     fail "the SONAME of libkestrune.so.$version is not libkestrune.so.$major"
-  cmp -s "$root/include/kestrune/kestrune.h" "$stage/include/kestrune/kestrune.h" || fail "the staged header differs"
+  for f in kestrune.h kestrune_results.h; do
+    cmp -s "$root/include/kestrune/$f" "$stage/include/kestrune/$f" || fail "the staged $f differs"
+  done
   # The configuration: the default document in PREFIX/etc, read through a
   # relative link beside the library.
   up=$(sed 's|[^/]*|..|g' <<<"$libdir")
@@ -380,7 +383,8 @@ kit() {
   has_target kestrune-cli && binaries+=(kestrune.exe)
   [ -f "$zip" ] && [ -f "$debug_zip" ] || fail "cpack did not make $zip and $debug_zip"
   {
-    for f in "${binaries[@]}" kestrune.lib kestrune.def include/kestrune/kestrune.h README.md CHANGELOG.md \
+    for f in "${binaries[@]}" kestrune.lib kestrune.def include/kestrune/kestrune.h \
+      include/kestrune/kestrune_results.h README.md CHANGELOG.md \
       LICENSE.txt COPYRIGHT.txt cmake/kestrune-config.cmake cmake/kestrune-config-version.cmake \
       examples/DalvexKestrune.xml; do echo "$top$f"; done
     example_files "${top}examples/"

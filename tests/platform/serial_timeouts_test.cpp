@@ -21,7 +21,7 @@ TEST(SerialTimeoutsTest, ReadWaitsFollowTotalAndInterval) {
   const SerialTimeouts printer{80, 50, 100, 500, 2000};
   const Case cases[] = {
       {"one byte: 200 * 1 + 100", scale, {1, 0, 0, 0}, 0, 300},
-      {"part of the total spent", scale, {1, 0, 0, 0}, 250, 50},
+      {"a share of the total spent", scale, {1, 0, 0, 0}, 250, 50},
       {"total spent", scale, {1, 0, 0, 0}, 300, 0},
       {"total overspent", scale, {1, 0, 0, 0}, 5000, 0},
       {"interval nearer than total", scale, {10, 3, 0, 1000}, 1100, 500},

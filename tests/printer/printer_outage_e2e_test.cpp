@@ -30,9 +30,9 @@ std::vector<std::string> TraceLines(const std::string& path) {
   return lines;
 }
 
-long LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+long LinesWith(const std::vector<std::string>& lines, const std::string& piece) {
   return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(part) != std::string::npos;
+    return line.find(piece) != std::string::npos;
   });
 }
 

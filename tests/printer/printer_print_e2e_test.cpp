@@ -42,12 +42,12 @@ struct Line {
 class PrintTest : public PrinterSimTest {
  protected:
   // Queues the lines, posts the receipt and waits until the worker printed it.
-  void PrintReceipt(const std::vector<Line>& lines) {
+  void PrintReceipt(const std::vector<Line>& lines, int limitMs = 10000) {
     for (const Line& line : lines)
       ASSERT_EQ(printer::PrintText(line.text.c_str(), line.fontSize), HS_OK) << line.text;
     const long printed = CountOf(Log(), kEnd);
     ASSERT_EQ(printer::BeginPrint(), HS_OK);
-    ASSERT_TRUE(WaitForEntry(kEnd, printed + 1));
+    ASSERT_TRUE(WaitForEntry(kEnd, printed + 1, limitMs));
   }
 };
 
@@ -327,7 +327,9 @@ TEST_P(UnloadTest, StopsTheWorkerMidReceiptWithoutForce) {
   ASSERT_TRUE(printer_.release());
 
   Start({{"Model", unload.model}, {"POSPrinter/BaudRate", "115200"}});  // a new worker
-  PrintReceipt({{"after", 10}});
+  // Under Wine on a machine whose processors are all busy, this first receipt
+  // of the new worker has taken up to a minute; it is printed, just late.
+  PrintReceipt({{"after", 10}}, 120000);
   EXPECT_EQ(Printed(), Bytes({"after", kFeed}));
 }
 

@@ -91,9 +91,9 @@ bool PrinterSimTest::WaitForStatusRequests(long more, int limitMs) {
   return WaitUntil([&] { return printer_.count("status") >= start + more; }, limitMs);
 }
 
-std::string Bytes(std::initializer_list<std::string> parts) {
+std::string Bytes(std::initializer_list<std::string> pieces) {
   std::string bytes;
-  for (const std::string& part : parts) bytes += part;
+  for (const std::string& piece : pieces) bytes += piece;
   return bytes;
 }
 

@@ -58,7 +58,7 @@ class PrinterSimTest : public ::testing::Test {
 };
 
 // The bytes of a print: a few commands and texts joined.
-std::string Bytes(std::initializer_list<std::string> parts);
+std::string Bytes(std::initializer_list<std::string> pieces);
 std::string Spaces(std::size_t n);
 
 }  // namespace kestrune::testing

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"USB\\VID_0416&PID_5011\\X", false},
                       IdCase{"USB\\VID_1234&PID_7540\\X", false},
                       IdCase{"USBPRINT\\KESTRUNE\\7&123", false},  // a printer-class child device
-                      IdCase{"USB\\VID_0416&PID_7540", false},     // no instance part
+                      IdCase{"USB\\VID_0416&PID_7540", false},     // no instance segment
                       IdCase{"LPTENUM\\PRINTER\\1", true},         // not USB: taken without checks
                       IdCase{"", true}));
 

@@ -1,5 +1,5 @@
 #pragma once
-// Runs part of a test as another user: a forked child that drops to
+// Runs a piece of a test as another user: a forked child that drops to
 // nobody/nogroup (no supplementary groups) before the body runs.
 #include <functional>
 

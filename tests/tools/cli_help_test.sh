@@ -3,7 +3,7 @@
 # help2man makes the page from --help (as the install rules do) with a section
 # per group of commands and a subsection per command, the exit codes and no
 # groff warning; the completion offers every command, each command's options
-# and the values of --size.
+# and the values of --size and --code-page.
 #   cli_help_test.sh <kestrune> <kestrune.bash>
 set -uo pipefail
 cli=$1 completion=$2
@@ -38,7 +38,7 @@ done
 complete_words pri
 [ "${COMPREPLY[*]}" = "print-text print-image" ] || fail "completion of 'pri': ${COMPREPLY[*]}"
 for command in "${commands[@]}"; do
-  mapfile -t options < <("$cli" "$command" --help | sed -n 's/^  \(--[a-z]*\).*/\1/p')
+  mapfile -t options < <("$cli" "$command" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p')
   complete_words "$command" --
   for option in "${options[@]}" --help; do
     [[ " ${COMPREPLY[*]} " == *" $option "* ]] || fail "completion of $command lacks $option"
@@ -46,6 +46,8 @@ for command in "${commands[@]}"; do
 done
 complete_words print-text --size ""
 [ "${COMPREPLY[*]}" = "0 1 2" ] || fail "completion of --size: ${COMPREPLY[*]}"
+complete_words print-text --code-page ""
+[ "${COMPREPLY[*]}" = "PC437 PC858" ] || fail "completion of --code-page: ${COMPREPLY[*]}"
 touch "$work/logo.bmp"
 complete_words print-image "$work/lo"
 [ "${COMPREPLY[*]}" = "$work/logo.bmp" ] || fail "completion of an image file: ${COMPREPLY[*]}"

@@ -315,4 +315,35 @@ expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "
 python3 "$here/cli_receipt_bytes.py" "$sim_dir/session" "$work/receipt.bin" &&
   cmp "$work/receipt.bin" "$here/cli_receipt.bin" || fail "the receipt's bytes differ from cli_receipt.bin"
 
+echo "== text in the printer's character table: PC437 by default, PC858 with the euro sign"
+cafe="Café crème 3,50 €"
+terminal pc437 --model KE1
+[ -z "${KESTRUNE_CODE_PAGE:-}" ] || fail "a terminal without --code-page exports KESTRUNE_CODE_PAGE"
+sim_receipt >/dev/null
+check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, or PC858 with the euro sign'$'\n''queued 1 line at size 0' \
+  print-text "$cafe"
+check_printed '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|lf$'
+# One warning for all lines, with each character once; bytes that are not UTF-8.
+check 0 '^kestrune print-text: PC437 has no code for 4 characters of the text \(U\+20AC U\+4E2D U\+FFFD\), printed as "\?"; U\+FFFD stands for bytes that are not UTF-8\. [^'$'\n'']*'$'\n''queued 3 lines' \
+  print-text "3,50 €" "中 €" $'x\xffy'
+check_printed '^text "3,50 \?"\|lf\|cr\|text "\? \?"\|lf\|cr\|text "x\?y"\|lf\|cr\|lf$'
+check 0 '^queued 2 lines' print-text --code-page pc858 "$cafe" "Øre ¥"
+check_printed '^text "Caf\\x82 cr\\x8ame 3,50 \\xd5"\|lf\|cr\|text "\\x9dre \\xbe"\|lf\|cr\|lf$'
+out=$(printf '\xef\xbb\xbfCaf\xc3\xa9\n' | KESTRUNE_CODE_PAGE=PC858 LD_LIBRARY_PATH=$work/lib "$cli" print-text 2>&1) ||
+  fail "print-text from standard input in UTF-8: $out"
+check_printed '^text "Caf\\x82"\|lf\|cr\|lf$'
+KESTRUNE_CODE_PAGE=PC850 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC850" is no code page of the printer: PC437 or PC858$' print-text x
+check 2 '^kestrune print-text: --code-page "latin1" is no code page' print-text --code-page latin1 x
+KESTRUNE_CODE_PAGE=bogus check 0 '^queued' print-text --code-page PC437 "plain"
+check_printed '^text "plain"\|lf\|cr\|lf$'
+# A terminal whose printer has PC858: the tool takes it from kestrune.env, and
+# the receipt's picture is drawn from the same table.
+terminal pc858 --model KE1 --code-page PC858
+[ "${KESTRUNE_CODE_PAGE:-}" = PC858 ] || fail "kestrune.env: KESTRUNE_CODE_PAGE=${KESTRUNE_CODE_PAGE:-}"
+expect_match "the printer's table" "$(sim_cmd printer table)" '^ok PC858$'
+check 0 '^queued 1 line' print-text "$cafe"
+check 0 '^queued a cut' cut
+expect_match "the PC858 receipt" "$(sim_receipt)" '^text "Caf\\x82 cr\\x8ame 3,50 \\xd5"\|lf\|cr\|lf\|cut$'
+unset KESTRUNE_CODE_PAGE
+
 finish

@@ -32,9 +32,10 @@ cp "$exe" "$dll" "$sim_dir/DalvexKestrune.xml" "$work/win/"
 cd "$work/win" || exit 1
 
 # run_exe ARGS...: $out and $rc. Into a file, not a pipe: a wineserver that a
-# run starts would hold the pipe, and the run would last until it ends.
+# run starts would hold the pipe, and the run would last until it ends. Wine
+# reads the Unix command line in the locale's character set: UTF-8 here.
 run_exe() {
-  "$wine" ./kestrune.exe "$@" >"$work/out.txt" 2>&1 5>&- 6>&-
+  LC_ALL=C.UTF-8 "$wine" ./kestrune.exe "$@" >"$work/out.txt" 2>&1 5>&- 6>&-
   rc=$?
   out=$(tr -d '\r' <"$work/out.txt")
 }
@@ -66,6 +67,19 @@ expect_match "the receipt" "$(sim_receipt)" "^$(sed 's/[][\.|()*+?{}^$]/\\&/g' "
 # The same bytes as the Linux library's: the same picture (cli_test.sh).
 python3 "$here/cli_receipt_bytes.py" "$sim_dir/session" "$work/receipt.bin" &&
   cmp "$work/receipt.bin" "$here/cli_receipt.bin" || fail "the receipt's bytes differ from cli_receipt.bin"
+
+# Text in the printer's character table, from the wide command line: the
+# same bytes as the Linux tool's (cli_test.sh).
+cafe="Café crème 3,50 €"
+check 0 '^queued 1 line' print-text --code-page PC858 "$cafe"
+expect_match "PC858 text" "$(sim_receipt)" '^text "Caf\\x82 cr\\x8ame 3,50 \\xd5"\|lf\|cr\|lf$'
+check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\..*'$'\n''queued 1 line' \
+  print-text "$cafe"
+expect_match "PC437 text" "$(sim_receipt)" '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|lf$'
+printf 'Caf\xc3\xa9\n' >"$work/utf8.txt"
+KESTRUNE_CODE_PAGE=PC858 run_exe print-text <"$work/utf8.txt"
+[ "$rc" = 0 ] || fail "print-text from UTF-8 standard input: $out"
+expect_match "UTF-8 standard input" "$(sim_receipt)" '^text "Caf\\x82"\|lf\|cr\|lf$'
 
 # A fault of the printer: every printer command queues nothing and exits 4.
 sim_ok cover open

@@ -47,6 +47,9 @@ TEST(EscposDecoderTest, EachCommandOfTheLibrary) {
        {"raster 48x100"}},
       {Bytes({0x1d, 0x76, 0x30, 0x00, 0x30, 0x00, 0x00, 0x00}), {"raster 48x0"}},
       {Bytes({0x1d, 0x76, 0x30, 0x03, 0x01, 0x00, 0x01, 0x00, 0xff}), {"raster 1x1 mode 3"}},
+      // ESC t n of the tables the pictures know: PC437 and PC858.
+      {Bytes({0x1b, 0x74, 0x00}), {"table 0"}},
+      {Bytes({0x1b, 0x74, 0x13, 0x80}), {"table 19", "text \"\\x80\""}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Decode(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
@@ -86,6 +89,7 @@ TEST(EscposDecoderTest, UnknownBytesAreKept) {
       {Bytes({0x1b, 0x4e, 0x0b}), {"unknown 1b 4e 0b"}},
       {Bytes({0x1b, 0x4e, 0x0a, 0x02}), {"unknown 1b 4e 0a 02"}},
       {Bytes({0x1d, 0x76, 0x31}), {"unknown 1d 76 31"}},
+      {Bytes({0x1b, 0x74, 0x10, 0x41}), {"unknown 1b 74 10", "text \"A\""}},  // ESC t 16: WPC1252
       {Bytes({0x00, 0x09, 0x0c, 0x1f}), {"unknown 00", "unknown 09", "unknown 0c", "unknown 1f"}},
       // Unfinished at the end of the stream: kept as they came.
       {Bytes({0x1b}), {"unknown 1b"}},
@@ -131,13 +135,14 @@ std::string Receipt() {
   for (int i = 0; i < 4800; ++i) image.push_back(static_cast<char>(i * 7));
   return "\x1b@" + Bytes({0x1b, 0x4e, 0x0a, 0x01}) + "\x10\x04\x02" + "\x1d!\x02" +
          "             TOTAL" + "\n\r\x1b@" + "Bread 1.20" + "\n\r" + image + "\x1bm\n" +
+         Bytes({0x1b, 0x74, 0x13, 0xd5}) +
          Bytes({0x1b, 0x70, 0x00, 0xc8, 0xe8, 0x1b, 0x99, 0x1d, 0x56, 0x41, 0x05});
 }
 
 TEST(EscposDecoderTest, TheListIsTheSameHoweverTheStreamIsCut) {
   const std::string stream = Receipt();
   const std::vector<Command> whole = DecodeAll(stream);
-  ASSERT_EQ(whole.size(), 17u);
+  ASSERT_EQ(whole.size(), 19u);
   for (size_t cut = 0; cut <= stream.size(); ++cut) {
     Decoder decoder;
     std::vector<Command> commands;

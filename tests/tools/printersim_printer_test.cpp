@@ -95,6 +95,40 @@ TEST(PrintersimPrinterTest, ClearForgetsTheRecordButNotAnUnfinishedCommand) {
   EXPECT_EQ(Control(printer, "decoded"), "ok text \"!\"") << "reset drops the unfinished GS";
 }
 
+// The table its text prints in: its own, another after ESC t, its own again
+// after ESC @ and reset; an ESC t of a table not known here changes nothing.
+TEST(PrintersimPrinterTest, TheTableFollowsEscTAndInitialize) {
+  struct Case {
+    std::string bytes;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"", "PC858"},
+      {"\x1bt", "PC858"},  // ESC t waits for its n
+      {std::string(1, '\0'), "PC437"},
+      {"text\n", "PC437"},
+      {"\x1bt\x10", "PC437"},
+      {"\x1bt\x13", "PC858"},
+      {"\x1bt", "PC858"},
+      {std::string(1, '\0') + "\x1b@", "PC858"},
+  };
+  Printer printer;
+  printer.setCodePage(escpos::CodePage::kPc858);
+  for (const Case& c : cases) {
+    printer.receive(c.bytes);
+    EXPECT_EQ(Control(printer, "table"), std::string("ok ") + c.table)
+        << ::testing::PrintToString(c.bytes);
+  }
+  printer.receive("\x1bt" + std::string(1, '\0'));
+  EXPECT_EQ(Control(printer, "table"), "ok PC437");
+  EXPECT_EQ(Control(printer, "reset"), "ok");
+  EXPECT_EQ(Control(printer, "table"), "ok PC858");
+  EXPECT_EQ(printer.count("table"), 0u);
+  printer.receive("\x1bt\x13\x1bt\x05");
+  EXPECT_EQ(printer.count("table"), 1u);
+  EXPECT_EQ(printer.count("unknown"), 1u);
+}
+
 TEST(PrintersimPrinterTest, TheRecordStopsAtItsLimitWhileAnswersGoOn) {
   Printer printer;
   printer.receive(std::string(Printer::kMaxRecorded - 2, 'x'));
@@ -132,7 +166,9 @@ TEST(PrintersimOptionsTest, OptionsAndTheirErrors) {
                                     "--usb-vendor",
                                     "0483",
                                     "--control",
-                                    "4000"};
+                                    "4000",
+                                    "--code-page",
+                                    "pc858"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   Options options;
@@ -145,10 +181,11 @@ TEST(PrintersimOptionsTest, OptionsAndTheirErrors) {
   EXPECT_EQ(options.usb.vendor, "0483");
   EXPECT_EQ(options.usb.product, "7540");
   EXPECT_EQ(options.controlPort, 4000);
+  EXPECT_EQ(options.codePage, escpos::CodePage::kPc858);
 
   const std::vector<std::vector<std::string>> bad = {
       {"x", "--usb-lp", "256"}, {"x", "--usb-lp", "a"}, {"x", "--control", "70000"},
-      {"x", "--bogus", "1"},    {"x", "--status"},
+      {"x", "--bogus", "1"},    {"x", "--status"},      {"x", "--code-page", "PC850"},
   };
   for (std::vector<std::string> line : bad) {
     std::vector<char*> args;

@@ -34,7 +34,11 @@ struct Case {
   const char* model;
   unsigned millimetres;
   std::string bytes;
+  escpos::CodePage table = escpos::CodePage::kPc437;  // the printer's own
 };
+
+// "Café crème 3,50 €" as the tool sends it to a PC858 printer.
+const std::string kCafe858 = "Caf\x82 cr\x8ame 3,50 \xd5";
 
 const Case kCases[] = {
     // GS ! n: width less one in the high nibble, height in the low; a
@@ -63,6 +67,12 @@ const Case kCases[] = {
     {"code_page", "KE1", 80,
      "caf\x82 \x9c"
      "5 \x9d \xe1\xf8\n"s},
+    // A PC858 printer: as typed; after ESC t 0 the same bytes in PC437; ESC @
+    // brings back PC858.
+    {"code_page_858", "KE1", 80,
+     kCafe858 + "\n\x1bt"s + '\0' + kCafe858 + "\n\x1b@" + kCafe858 +
+         "\n\x1bt\x13\xd5\x1bt\x10\xd5\n",
+     escpos::CodePage::kPc858},
 };
 
 bool UpdateGoldens() {
@@ -95,7 +105,7 @@ TEST(ReceiptRenderTest, PicturesMatchTheGoldens) {
     SCOPED_TRACE(c.name);
     auto commands = escpos::DecodeAll(c.bytes);
     receipt::Canvas canvas =
-        renderer->render(commands, receipt::GeometryFor(c.model, c.millimetres));
+        renderer->render(commands, receipt::GeometryFor(c.model, c.millimetres), c.table);
     std::string golden = std::string(TEST_GOLDEN_DIR) + "/" + c.name + ".png";
     if (UpdateGoldens()) {
       ASSERT_TRUE(receipt::WritePng(canvas, golden, &error)) << error;
@@ -163,6 +173,41 @@ TEST(ReceiptRenderTest, TheSameBytesGiveTheSamePixels) {
   first->render(escpos::DecodeAll(kCases[8].bytes), geometry);  // other glyphs cached meanwhile
   EXPECT_EQ(receipt::ToRgb(first->render(commands, geometry)).pixels, once.pixels);
   EXPECT_EQ(receipt::ToRgb(second->render(commands, geometry)).pixels, once.pixels);
+}
+
+// What each byte prints: the printer's own table, the one ESC t selects, its
+// own again after ESC @; the table a receipt leaves the printer in is the
+// next receipt's.
+TEST(ReceiptRenderTest, CharactersComeFromTheTableInForce) {
+  using escpos::CodePage;
+  auto characters = [](const std::string& bytes, CodePage table) {
+    std::u32string out;
+    auto commands = escpos::DecodeAll(bytes);
+    for (const auto& c :
+         receipt::LayOut(commands, receipt::GeometryFor("KE1", 80), table).characters)
+      out += c.character;
+    return out;
+  };
+  EXPECT_EQ(characters(kCafe858, CodePage::kPc858), U"Caf\u00e9 cr\u00e8me 3,50 \u20ac");
+  EXPECT_EQ(characters(kCafe858, CodePage::kPc437), U"Caf\u00e9 cr\u00e8me 3,50 \u2552");
+  EXPECT_EQ(characters("\x9d\x1bt\x13\x9d\n\x1b@\x9d\x7f", CodePage::kPc437),
+            U"\u00a5\u00d8\u00a5\u2302");
+
+  struct Case {
+    std::string bytes;
+    CodePage before;
+    CodePage after;
+  };
+  const Case cases[] = {
+      {"", CodePage::kPc437, CodePage::kPc437},
+      {"\x1bt"s + '\0', CodePage::kPc858, CodePage::kPc437},
+      {"\x1bt"s + '\0' + "\x1b@", CodePage::kPc858, CodePage::kPc858},
+      {"\x1bt\x13x\x1bt\x10", CodePage::kPc437, CodePage::kPc858},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(receipt::TableAfter(escpos::DecodeAll(c.bytes), CodePage::kPc858, c.before), c.after)
+        << ::testing::PrintToString(c.bytes);
+  }
 }
 
 }  // namespace

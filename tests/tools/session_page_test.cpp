@@ -123,9 +123,9 @@ TEST(SessionPageTest, ReceiptsComeFirstThenTheBoardsEvents) {
       "tare 0.350 kg, status 1</span>",
   };
   size_t at = 0;
-  for (const char* part : inOrder) {
-    size_t found = page.find(part, at);
-    ASSERT_NE(found, std::string::npos) << part << " not after byte " << at << " of\n" << page;
+  for (const char* piece : inOrder) {
+    size_t found = page.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << " not after byte " << at << " of\n" << page;
     at = found;
   }
 }

@@ -14,13 +14,16 @@ _kestrune() {
     --size)
       mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$cur")
       return ;;
+    --code-page)
+      mapfile -t COMPREPLY < <(compgen -W "PC437 PC858" -- "$cur")
+      return ;;
     --interval | --count | --timeout)
       return ;;  # a number
   esac
   local options="--help"
   case ${COMP_WORDS[1]} in
     weigh) options="--watch --interval --count --help" ;;
-    print-text) options="--size --wait --timeout --help --" ;;
+    print-text) options="--size --code-page --wait --timeout --help --" ;;
     print-image | cut | drawer) options="--wait --timeout --help" ;;
   esac
   if [ "${COMP_WORDS[1]}" = print-image ] && [[ $cur != -* ]]; then

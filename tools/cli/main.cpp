@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/results.h"
+#include "cli/system.h"
 
 namespace kestrune::cli {
 
@@ -52,6 +53,8 @@ constexpr const char kEnvironment[] =
     "                      and /dev when unset; a virtual terminal sets them)\n"
     "  KESTRUNE_DEBUG      1: the library traces every failed system call to\n"
     "                      standard error; a path: to that file\n"
+    "  KESTRUNE_CODE_PAGE  the printer's character table that print-text writes\n"
+    "                      text in: PC437 (when unset) or PC858\n"
     "\n"
     "Files:\n"
     "  DalvexKestrune.xml  the configuration, beside the library file (kestrune\n"
@@ -63,6 +66,7 @@ constexpr const char kEnvironment[] =
     "Examples:\n"
     "  $ kestrune status\n"
     "  $ kestrune print-text --wait \"Test receipt\"\n"
+
     "  $ kestrune weigh --watch --interval 500\n";
 
 std::string Synopsis(const Command& command) {
@@ -155,8 +159,9 @@ int main(int argc, char** argv) {
     ShortUsage();
     return kExitUsage;
   }
-  std::string name = argv[1];
-  std::vector<std::string> words(argv + 2, argv + argc);
+  std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::string name = arguments[1];
+  std::vector<std::string> words(arguments.begin() + 2, arguments.end());
   if (name == "--help" || name == "-h" || name == "help") {
     FullHelp();
     return kExitOk;

@@ -18,6 +18,8 @@
 #include "cli/printer_delivery.h"
 #include "cli/results.h"
 #include "cli/scale_access.h"
+#include "cli/system.h"
+#include "cli/text_encoding.h"
 #include "kestrune/kestrune.h"
 
 namespace kestrune::cli {
@@ -54,14 +56,26 @@ int Refused(const char* command, const char* call, int result) {
   return kExitNotReady;
 }
 
+// The lines given, or those of standard input (UTF-8, a byte order mark
+// at its start left out).
 std::vector<std::string> LinesOf(const Arguments& arguments) {
   std::vector<std::string> lines = arguments.positional;
   if (lines.empty())
     for (std::string line; std::getline(std::cin, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (lines.empty() && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
       lines.push_back(line);
     }
   return lines;
+}
+
+// The lines in the printer's table; says once what it has no code for.
+std::vector<std::string> Encoded(const std::vector<std::string>& lines, escpos::CodePage page) {
+  MissingCharacters missing;
+  std::vector<std::string> encoded;
+  for (const std::string& line : lines) encoded.push_back(EncodeForPrinter(line, page, &missing));
+  if (missing.count > 0) Fail("print-text", MissingWarning(page, missing));
+  return encoded;
 }
 
 int QueueLines(const std::vector<std::string>& lines, int size) {
@@ -83,12 +97,19 @@ int PrintLines(const Arguments& arguments) {
   }
   Delivery delivery{"print-text", &kTextEntries, 1500};
   if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
+  std::string error;
+  std::optional<escpos::CodePage> page =
+      PrinterCodePage(arguments.value("--code-page", ""), &error);
+  if (!page) {
+    Fail("print-text", error);
+    return kExitUsage;
+  }
   std::vector<std::string> lines = LinesOf(arguments);
   Configuration configuration = ReadConfiguration();
   PortCheck check;
   if (int exit = CheckPrinter("print-text", configuration, &check)) return exit;
   PrinterLogWatch watch(configuration);
-  if (int exit = QueueLines(lines, size)) return exit;
+  if (int exit = QueueLines(Encoded(lines, *page), size)) return exit;
   std::printf("queued %zu line%s at size %d for the printer on %s\n", lines.size(),
               lines.size() == 1 ? "" : "s", size, check.where().c_str());
   return FollowDelivery(delivery, configuration, &watch);
@@ -108,7 +129,7 @@ int QueueImage(const std::string& path) {
 int PrintImage(const Arguments& arguments) {
   Delivery delivery{"print-image", &kImageEntries, 4000};
   if (!ParseDeliveryOptions(arguments, &delivery)) return kExitUsage;
-  const std::string& path = arguments.positional[0];
+  const std::string path = SystemPath(arguments.positional[0]);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     Fail("print-image", "cannot read " + path);
@@ -175,11 +196,16 @@ const OptionSpec kTimeout = {"--timeout", true};
 const std::vector<Command>& PrinterCommands() {
   static const std::vector<Command> commands = {
       {"print-text",
-       "[--size 0|1|2] [--wait] [--timeout MS] [LINE...]",
-       "Queues the lines given, or the lines of standard input, as one receipt.\n"
+       "[--size 0|1|2] [--code-page NAME] [--wait] [--timeout MS] [LINE...]",
+       "Queues the lines given, or the lines of standard input (UTF-8), as one\n"
+       "receipt, in the bytes of the printer's character table; a character that\n"
+       "the table has no code for prints as \"?\" and is named in one warning.\n"
        "  --size 0|1|2   0 normal (font size 0), 1 GS ! 1 (font size 30),\n"
-       "                 2 GS ! 2 (font size 40)\n" KESTRUNE_DELIVERY_HELP,
-       {{"--size", true}, kWait, kTimeout},
+       "                 2 GS ! 2 (font size 40)\n"
+       "  --code-page PC437|PC858\n"
+       "                 the printer's table (KESTRUNE_CODE_PAGE, else PC437, the\n"
+       "                 printers' default; PC858 has the euro sign)\n" KESTRUNE_DELIVERY_HELP,
+       {{"--size", true}, {"--code-page", true}, kWait, kTimeout},
        0,
        -1,
        PrintLines},

@@ -26,7 +26,7 @@ class PrinterLogWatch {
 
   std::string setting_;
   std::string why_;
-  std::vector<std::pair<std::string, long long>> files_;  // path, where the tool's part begins
+  std::vector<std::pair<std::string, long long>> files_;  // path, where the tool's segment begins
 };
 
 }  // namespace kestrune::cli

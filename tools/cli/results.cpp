@@ -1,6 +1,7 @@
 #include "cli/results.h"
 
 #include "kestrune/kestrune.h"
+#include "kestrune/kestrune_results.h"
 
 namespace kestrune::cli {
 
@@ -33,26 +34,8 @@ bool ScalePortFailure(const std::string& operation, int result) {
 
 std::string ResultName(const std::string& operation, int result) {
   if (ScalePortFailure(operation, result)) return std::to_string(result);
-  switch (result) {
-    case HS_OK:
-      return "HS_OK";
-    case HS_FAIL:
-      return "HS_FAIL";
-    case HS_NO_ACK:
-      return "HS_NO_ACK";
-    case HS_UNDERLOAD:
-      return "HS_UNDERLOAD";
-    case HS_OVERLOAD:
-      return "HS_OVERLOAD";
-    case HS_TARE_REJECTED:
-      return "HS_TARE_REJECTED";
-    case HS_BAD_TARE_TEXT:
-      return "HS_BAD_TARE_TEXT";
-    case HS_NO_WEIGHT:
-      return "HS_NO_WEIGHT";
-    default:
-      return std::to_string(result);
-  }
+  const char* name = KestruneResultName(result, nullptr);
+  return name != nullptr ? name : std::to_string(result);
 }
 
 Outcome ScaleOutcome(const std::string& operation, int result) {

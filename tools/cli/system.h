@@ -2,8 +2,16 @@
 // The little the tool needs of the operating system (system_posix.cpp,
 // system_win32.cpp).
 #include <string>
+#include <vector>
 
 namespace kestrune::cli {
+
+// The program's arguments as UTF-8 text: on Windows from the wide command
+// line, so that a text in any alphabet arrives whole; on Linux as given.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// A path given as UTF-8 in the form the library and the C runtime open it
+// with (the ANSI code page on Windows).
+std::string SystemPath(const std::string& utf8);
 
 void SleepMs(int ms);
 // Milliseconds from an arbitrary start, never going back.

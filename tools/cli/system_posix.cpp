@@ -75,6 +75,14 @@ void OnStop(int) {
 
 }  // namespace
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string SystemPath(const std::string& utf8) {
+  return utf8;
+}
+
 void SleepMs(int ms) {
   timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&pause, &pause) != 0) {

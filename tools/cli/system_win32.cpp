@@ -1,10 +1,13 @@
 #include <windows.h>
+// shellapi.h after windows.h: CommandLineToArgvW.
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdio>
 
 #include "cli/system.h"
 #include "kestrune/kestrune.h"
+#include "platform/codepage.h"
 
 namespace kestrune::cli {
 namespace {
@@ -19,7 +22,35 @@ unsigned long long Ticks(const FILETIME& time) {
   return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+std::string Utf8(const wchar_t* text) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.pop_back();  // the terminating zero
+  return out;
+}
+
 }  // namespace
+
+// The C runtime split the same command line into argv; should the two splits
+// ever differ, the narrow arguments are taken from the ANSI code page.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> words;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide != nullptr && count == argc) {
+    for (int i = 0; i < count; ++i) words.push_back(Utf8(wide[i]));
+  } else {
+    for (int i = 0; i < argc; ++i) words.push_back(platform::NarrowToUtf8(argv[i]));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  return words;
+}
+
+std::string SystemPath(const std::string& utf8) {
+  return platform::Utf8ToNarrow(utf8);
+}
 
 void SleepMs(int ms) {
   Sleep(static_cast<DWORD>(ms));

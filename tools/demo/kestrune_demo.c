@@ -14,31 +14,13 @@
 #include <time.h>
 
 #include "kestrune/kestrune.h"
+#include "kestrune/kestrune_results.h"
 
 /* The font sizes the printer tells apart: normal, GS ! 1 and GS ! 2. */
 enum { kNormal = 0, kTall = 30, kLarge = 40 };
 
 static const char* ResultName(int result) {
-  switch (result) {
-    case HS_OK:
-      return "HS_OK";
-    case HS_FAIL:
-      return "HS_FAIL";
-    case HS_NO_ACK:
-      return "HS_NO_ACK";
-    case HS_UNDERLOAD:
-      return "HS_UNDERLOAD";
-    case HS_OVERLOAD:
-      return "HS_OVERLOAD";
-    case HS_TARE_REJECTED:
-      return "HS_TARE_REJECTED";
-    case HS_BAD_TARE_TEXT:
-      return "HS_BAD_TARE_TEXT";
-    case HS_NO_WEIGHT:
-      return "HS_NO_WEIGHT";
-    default:
-      return "another result";
-  }
+  return KestruneResultName(result, "another result");
 }
 
 static void Pause(int ms) {

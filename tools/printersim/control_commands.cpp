@@ -13,9 +13,9 @@ using simcommon::FromHex;
 using simcommon::ToHex;
 using simcommon::WithoutLineEnd;
 
-constexpr std::string_view kKinds[] = {"init",    "size",  "text",    "lf",     "cr",
-                                       "cut",     "pulse", "width",   "status", "raster",
-                                       "unknown", "bytes", "answers", "pending"};
+constexpr std::string_view kKinds[] = {"init",   "size",    "text",  "lf",      "cr",
+                                       "cut",    "pulse",   "width", "table",   "status",
+                                       "raster", "unknown", "bytes", "answers", "pending"};
 
 std::string SetStatus(Printer& printer, std::string_view value) {
   if (value == "none") {
@@ -74,6 +74,7 @@ std::string ApplyControlCommand(Printer& printer, std::string_view line, bool* q
   if (line == "received") return WithHex(printer.received());
   if (line == "decoded") return Decoded(printer);
   if (line == "state") return State(printer);
+  if (line == "table") return "ok " + std::string(escpos::CodePageName(printer.table()));
   if (line == "clear") {
     printer.clear();
     return "ok";

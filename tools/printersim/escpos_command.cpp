@@ -32,6 +32,7 @@ std::string_view KindName(const Command& command) {
                         [](const Cut&) { return "cut"; },
                         [](const DrawerPulse&) { return "pulse"; },
                         [](const PaperWidth&) { return "width"; },
+                        [](const CodeTable&) { return "table"; },
                         [](const StatusRequest&) { return "status"; },
                         [](const RasterImage&) { return "raster"; },
                         [](const Unknown&) { return "unknown"; },

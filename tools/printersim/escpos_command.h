@@ -64,6 +64,11 @@ struct PaperWidth {  // 1B 4E 0A 00 or 01, the KC printers' paper width
   bool operator==(const PaperWidth&) const = default;
 };
 
+struct CodeTable {  // ESC t n of a table known here (code_pages.h): 0 PC437, 19 PC858
+  uint8_t n = 0;
+  bool operator==(const CodeTable&) const = default;
+};
+
 struct StatusRequest {  // DLE EOT n, answered at once by the printer
   uint8_t n = 0;
   bool operator==(const StatusRequest&) const = default;
@@ -86,11 +91,12 @@ struct Unknown {
   bool operator==(const Unknown&) const = default;
 };
 
-using Command = std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut,
-                             DrawerPulse, PaperWidth, StatusRequest, RasterImage, Unknown>;
+using Command =
+    std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut, DrawerPulse,
+                 PaperWidth, CodeTable, StatusRequest, RasterImage, Unknown>;
 
 // The short name of the command's kind: init, size, text, lf, cr, cut, pulse,
-// width, status, raster, unknown.
+// width, table, status, raster, unknown.
 std::string_view KindName(const Command& command);
 
 }  // namespace kestrune::escpos

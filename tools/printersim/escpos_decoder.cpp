@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "printersim/code_pages.h"
+
 namespace kestrune::escpos {
 namespace {
 
@@ -23,8 +25,8 @@ struct Fixed {
 constexpr Fixed kFixedLength[] = {
     {kEsc, ' ', 1}, {kEsc, '!', 1}, {kEsc, '%', 1}, {kEsc, '-', 1}, {kEsc, '2', 0}, {kEsc, '3', 1},
     {kEsc, 'E', 1}, {kEsc, 'G', 1}, {kEsc, 'J', 1}, {kEsc, 'M', 1}, {kEsc, 'R', 1}, {kEsc, 'a', 1},
-    {kEsc, 'd', 1}, {kEsc, 'i', 0}, {kEsc, 't', 1}, {kEsc, '{', 1}, {kGs, 'B', 1},  {kGs, 'H', 1},
-    {kGs, 'L', 2},  {kGs, 'W', 2},  {kGs, 'b', 1},  {kGs, 'f', 1},  {kGs, 'h', 1},  {kGs, 'w', 1},
+    {kEsc, 'd', 1}, {kEsc, 'i', 0}, {kEsc, '{', 1}, {kGs, 'B', 1},  {kGs, 'H', 1},  {kGs, 'L', 2},
+    {kGs, 'W', 2},  {kGs, 'b', 1},  {kGs, 'f', 1},  {kGs, 'h', 1},  {kGs, 'w', 1},
 };
 
 // The outcome of looking at the start of the input: a complete command and
@@ -66,6 +68,13 @@ Step ParsePaperWidth(std::string_view in, Command* out) {
   return Done(out, PaperWidth{At(in, 3) == 0 ? 80u : 58u}, 4);
 }
 
+// ESC t n: a table of code_pages.h; another one stays unknown, with its n.
+Step ParseCodeTable(std::string_view in, Command* out) {
+  if (in.size() < 3) return {};
+  if (!CodePageOfTable(At(in, 2))) return Unrecognised(in, 3, out);
+  return Done(out, CodeTable{At(in, 2)}, 3);
+}
+
 Step ParseEsc(std::string_view in, Command* out) {
   if (in.size() < 2) return {};
   switch (At(in, 1)) {
@@ -78,6 +87,8 @@ Step ParseEsc(std::string_view in, Command* out) {
       return Done(out, DrawerPulse{At(in, 2), At(in, 3), At(in, 4)}, 5);
     case 'N':
       return ParsePaperWidth(in, out);
+    case 't':
+      return ParseCodeTable(in, out);
     default:
       return FixedLength(in, out);
   }

@@ -80,6 +80,7 @@ std::string FormatCommand(const Command& command) {
                                  number(p.offTime);
                         },
                         [&](const PaperWidth& w) { return "width " + number(w.millimetres); },
+                        [&](const CodeTable& t) { return "table " + number(t.n); },
                         [&](const StatusRequest& s) { return "status " + number(s.n); },
                         [](const RasterImage& r) { return RasterText(r); },
                         [](const Unknown& u) { return "unknown " + HexBytes(u.bytes); },

@@ -21,6 +21,7 @@ constexpr kestrune::simcommon::Program kProgram = {
 
 int Run(const Options& options) {
   PrinterSimulator simulator;
+  simulator.setCodePage(options.codePage);
   std::unique_ptr<UsbFixture> usb;
   // A replugged printer gets a new pseudo-terminal, so its tree is made anew.
   auto makeUsbTree = [&](std::string* error) {
@@ -32,7 +33,7 @@ int Run(const Options& options) {
   std::unique_ptr<SessionWriter> session;
   if (!options.sessionDir.empty()) {
     session = std::make_unique<SessionWriter>(options.sessionDir, options.model,
-                                              options.paperMillimetres);
+                                              options.paperMillimetres, options.codePage);
     std::string error;
     if (!session->open(kestrune::receipt::DefaultFontPath(), &error)) {
       return kestrune::simcommon::Fail(kProgram, error);

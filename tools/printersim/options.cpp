@@ -24,14 +24,17 @@ const char kUsage[] =
     "  --model CODE        terminal model for the pictures' character grid (default KC1)\n"
     "  --paper 80|58       paper width of the pictures in mm (default 80; the paper-\n"
     "                      width command on the line changes it)\n"
+    "  --code-page PC437|PC858  the printer's own character table, which its text\n"
+    "                      bytes print in (default PC437; ESC t selects another until\n"
+    "                      ESC @)\n"
     "\n"
     "Prints \"pty <path>\", \"control <port>\" and \"ready\", then runs until SIGTERM,\n"
     "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
     "or \"error <why>\"):\n"
-    "  set status <hex>|none   received   decoded   count <kind>   state\n"
+    "  set status <hex>|none   received   decoded   count <kind>   state   table\n"
     "  sync   clear   reset   unplug   replug   quit\n"
     "decoded gives the commands one after the other, joined with '|':\n"
-    "  ok init|size 2|text \"ABC\"|lf|cut|pulse 0 200 232|raster 48x100|unknown 1b 99\n";
+    "  ok init|size 2|text \"ABC\"|lf|cut|pulse 0 200 232|table 19|raster 48x100|unknown 1b 99\n";
 
 namespace {
 
@@ -60,6 +63,13 @@ OptionResult TakeOption(std::string_view option, std::string_view value, Options
       return OptionResult::kBadValue;
     }
     options->paperMillimetres = value == "58" ? 58 : 80;
+  } else if (option == "--code-page") {
+    auto table = escpos::CodePageNamed(value);
+    if (!table) {
+      *error = "code page is PC437 or PC858, not " + std::string(value);
+      return OptionResult::kBadValue;
+    }
+    options->codePage = *table;
   } else if (option == "--usb-lp") {
     if (simcommon::ParseNumber(value, &options->usb.lpNumber) && options->usb.lpNumber < 256) {
       return OptionResult::kTaken;

@@ -2,6 +2,7 @@
 // Command line of kestrune-printersim.
 #include <string>
 
+#include "printersim/code_pages.h"
 #include "printersim/usb_fixture.h"
 #include "simcommon/program_options.h"
 
@@ -13,6 +14,7 @@ struct Options : simcommon::ProgramOptions {
   std::string sessionDir;     // where to write the receipts; empty: nowhere
   std::string model = "KC1";  // the character grid of the pictures
   unsigned paperMillimetres = 80;
+  escpos::CodePage codePage = escpos::CodePage::kPc437;  // the printer's own table
 };
 
 // False with *error on an unknown or incomplete option.

@@ -24,6 +24,7 @@ std::string Printer::receive(std::string_view bytes) {
   // A text joined to the last one is not a new command.
   size_t from = into->size() - appended;
   countNew(*into, from);
+  followTable(*into, from);
   std::string answers;
   for (size_t i = from; i < into->size(); ++i) {
     const auto* request = std::get_if<escpos::StatusRequest>(&(*into)[i]);
@@ -40,6 +41,14 @@ void Printer::countNew(const std::vector<escpos::Command>& commands, size_t from
     auto it = counts_.find(kind);
     if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
     ++it->second;
+  }
+}
+
+void Printer::followTable(const std::vector<escpos::Command>& commands, size_t from) {
+  for (size_t i = from; i < commands.size(); ++i) {
+    if (std::holds_alternative<escpos::Initialize>(commands[i])) table_ = codePage_;
+    if (const auto* table = std::get_if<escpos::CodeTable>(&commands[i]))
+      table_ = escpos::CodePageOfTable(table->n).value_or(table_);
   }
 }
 
@@ -64,6 +73,7 @@ void Printer::reset() {
   clear();
   decoder_.reset();
   statusAnswer_.assign(1, kStatusReady);
+  table_ = codePage_;
 }
 
 }  // namespace kestrune::printersim

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printersim/code_pages.h"
 #include "printersim/escpos_command.h"
 #include "printersim/escpos_decoder.h"
 
@@ -25,6 +26,12 @@ class Printer {
   void setStatusAnswer(std::string bytes) { statusAnswer_ = std::move(bytes); }
   const std::string& statusAnswer() const { return statusAnswer_; }
 
+  // The printer's own character table (its setting), and the one it prints
+  // in now: ESC t selects another, ESC @ and reset bring back its own.
+  void setCodePage(escpos::CodePage page) { codePage_ = table_ = page; }
+  escpos::CodePage codePage() const { return codePage_; }
+  escpos::CodePage table() const { return table_; }
+
   // Every byte received since the last clear (the first kMaxRecorded of them).
   const std::string& received() const { return received_; }
   // The commands decoded since the last clear, as far as they were recorded.
@@ -36,7 +43,7 @@ class Printer {
 
   // Forgets the record and the counts; a command that has begun goes on.
   void clear();
-  // Forgets everything and answers "ready" again.
+  // Forgets everything and answers "ready" again, in its own table.
   void reset();
 
   // The record stops growing here; decoding, counting and answering go on.
@@ -44,6 +51,7 @@ class Printer {
 
  private:
   void countNew(const std::vector<escpos::Command>& commands, size_t from);
+  void followTable(const std::vector<escpos::Command>& commands, size_t from);
 
   escpos::Decoder decoder_;
   std::string statusAnswer_ = std::string(1, kStatusReady);
@@ -53,6 +61,8 @@ class Printer {
   std::map<std::string, size_t, std::less<>> counts_;
   size_t bytes_ = 0;
   size_t answers_ = 0;
+  escpos::CodePage codePage_ = escpos::CodePage::kPc437;
+  escpos::CodePage table_ = escpos::CodePage::kPc437;
 };
 
 }  // namespace kestrune::printersim

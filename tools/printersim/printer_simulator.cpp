@@ -63,6 +63,11 @@ std::string PrinterSimulator::ptyPath() const {
   return pty_ ? pty_->slavePath() : std::string();
 }
 
+void PrinterSimulator::setCodePage(escpos::CodePage page) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  printer_.setCodePage(page);
+}
+
 std::string PrinterSimulator::apply(const std::string& commandLine) {
   const std::string_view command = simcommon::WithoutLineEnd(commandLine);
   if (command == "sync") return sync();

@@ -35,6 +35,9 @@ class PrinterSimulator {
     receiver_ = std::move(receiver);
   }
 
+  // The printer's own character table; set it before start.
+  void setCodePage(escpos::CodePage page);
+
   // One line of the control protocol (control_commands.h), and the reader's
   // own: "sync", whose "ok" comes once every byte written to the line before
   // it has been read and decoded ("error timeout" after kSyncTimeoutMs,

@@ -1,8 +1,11 @@
 #pragma once
-// The characters of the printer's code page: ESC/POS printers start in PC437.
+// The character that the printer prints for a text byte, in the table it
+// prints in (the tables themselves: printersim/code_pages.h).
+#include "printersim/code_pages.h"
+
 namespace kestrune::receipt {
 
-// The Unicode character that the printer prints for a text byte (0x20 and above).
-char32_t CodePage437(unsigned char byte);
+// For a text byte (0x20 and above).
+char32_t PrintedCharacter(escpos::CodePage page, unsigned char byte);
 
 }  // namespace kestrune::receipt

@@ -37,6 +37,7 @@ size_t EncodedLength(const escpos::Command& command) {
                         [](const escpos::Cut& c) { return CutLength(c); },
                         [](const escpos::DrawerPulse&) -> size_t { return 5; },
                         [](const escpos::PaperWidth&) -> size_t { return 4; },
+                        [](const escpos::CodeTable&) -> size_t { return 3; },
                         [](const escpos::StatusRequest&) -> size_t { return 3; },
                         [](const escpos::RasterImage& r) { return 8 + r.bits.size(); },
                         [](const escpos::Unknown& u) { return u.bytes.size(); },

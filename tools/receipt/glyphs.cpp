@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "receipt/code_page.h"
-
 namespace kestrune::receipt {
 
 struct Font::Library {
@@ -82,9 +80,9 @@ Mask Font::render(char32_t character, unsigned width, unsigned height) {
 Glyphs::Glyphs(Font& font, unsigned width, unsigned height)
     : font_(font), width_(width), height_(height) {}
 
-const Mask& Glyphs::byte(unsigned char byte) {
-  std::unique_ptr<Mask>& cell = cells_[byte];
-  if (!cell) cell = std::make_unique<Mask>(font_.render(CodePage437(byte), width_, height_));
+const Mask& Glyphs::character(char32_t character) {
+  std::unique_ptr<Mask>& cell = cells_[character];
+  if (!cell) cell = std::make_unique<Mask>(font_.render(character, width_, height_));
   return *cell;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Characters of a monospace font as a printer's dot cells: each character
 // rendered once, without grey levels, into a cell of the grid's size.
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,11 +28,11 @@ class Font {
   std::unique_ptr<Library> library_;
 };
 
-// The cells of one size for the printer's code page, made as they are first used.
+// The cells of one size, made as they are first used.
 class Glyphs {
  public:
   Glyphs(Font& font, unsigned width, unsigned height);
-  const Mask& byte(unsigned char byte);
+  const Mask& character(char32_t character);
   unsigned width() const { return width_; }
   unsigned height() const { return height_; }
 
@@ -41,7 +40,7 @@ class Glyphs {
   Font& font_;
   unsigned width_;
   unsigned height_;
-  std::array<std::unique_ptr<Mask>, 256> cells_;
+  std::map<char32_t, std::unique_ptr<Mask>> cells_;
 };
 
 // Glyphs of every cell size asked for, so that a renderer makes each only once.

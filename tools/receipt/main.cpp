@@ -14,17 +14,21 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--font FILE] IN.bin OUT.png\n"
+    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--code-page PC437|PC858]\n"
+    "                        [--font FILE] IN.bin OUT.png\n"
     "       kestrune-receipt --page DIR\n"
     "Renders the bytes a receipt printer received (IN.bin) as the picture of the\n"
     "paper (OUT.png): cuts as torn edges, drawer pulses and bytes that print\n"
     "nothing as markers beside the paper. --model picks the character grid (default\n"
     "KC1), --paper the paper width in mm (default 80; a paper-width command in the\n"
-    "bytes wins). --page rewrites the session page DIR/index.html from the folder.\n";
+    "bytes wins), --code-page the printer's character table (default PC437; ESC t in\n"
+    "the bytes selects another). --page rewrites the session page DIR/index.html\n"
+    "from the folder.\n";
 
 struct Arguments {
   std::string model = "KC1";
   unsigned millimetres = 80;
+  kestrune::escpos::CodePage table = kestrune::escpos::CodePage::kPc437;
   std::string font = kestrune::receipt::DefaultFontPath();
   std::string page;
   std::string input;
@@ -35,8 +39,8 @@ bool Parse(int argc, char** argv, Arguments* arguments, std::string* error) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
-    bool takesValue =
-        option == "--model" || option == "--paper" || option == "--font" || option == "--page";
+    bool takesValue = option == "--model" || option == "--paper" || option == "--font" ||
+                      option == "--page" || option == "--code-page";
     if (!takesValue) {
       if (option.rfind("--", 0) == 0) {
         *error = "unknown option " + std::string(option);
@@ -53,6 +57,14 @@ bool Parse(int argc, char** argv, Arguments* arguments, std::string* error) {
     if (option == "--model") arguments->model = value;
     if (option == "--font") arguments->font = value;
     if (option == "--page") arguments->page = value;
+    if (option == "--code-page") {
+      auto table = kestrune::escpos::CodePageNamed(value);
+      if (!table) {
+        *error = "code page is PC437 or PC858, not " + value;
+        return false;
+      }
+      arguments->table = *table;
+    }
     if (option == "--paper") {
       if (value != "80" && value != "58") {
         *error = "paper width is 80 or 58, not " + value;
@@ -85,7 +97,8 @@ int Render(const Arguments& arguments) {
   if (renderer) {
     auto commands = kestrune::escpos::DecodeAll(bytes.str());
     unsigned width = PaperWidthAfter(commands, arguments.millimetres);
-    Canvas picture = renderer->render(commands, GeometryFor(arguments.model, width));
+    Canvas picture =
+        renderer->render(commands, GeometryFor(arguments.model, width), arguments.table);
     if (WritePng(picture, arguments.output, &error)) return 0;
   }
   std::fprintf(stderr, "kestrune-receipt: %s\n", error.c_str());

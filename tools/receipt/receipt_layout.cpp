@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "receipt/code_page.h"
+
 namespace kestrune::receipt {
 namespace {
 
@@ -48,7 +50,9 @@ std::string PinName(uint8_t pin) {
 
 class Builder {
  public:
-  explicit Builder(const PaperGeometry& geometry) { layout_.geometry = geometry; }
+  Builder(const PaperGeometry& geometry, escpos::CodePage table) : own_(table), table_(table) {
+    layout_.geometry = geometry;
+  }
 
   void add(const escpos::Command& command) {
     std::visit(Overloaded{
@@ -61,7 +65,10 @@ class Builder {
                    [&](const escpos::DrawerPulse& p) {
                      mark(MarkKind::kDrawer, "drawer " + PinName(p.pin));
                    },
-                   [&](const escpos::PaperWidth&) {},     // the caller chose the geometry
+                   [&](const escpos::PaperWidth&) {},  // the caller chose the geometry
+                   [&](const escpos::CodeTable& t) {
+                     table_ = escpos::CodePageOfTable(t.n).value_or(table_);
+                   },
                    [&](const escpos::StatusRequest&) {},  // answered, never printed
                    [&](const escpos::RasterImage& r) { image(r); },
                    [&](const escpos::Unknown& u) { unknown(u); },
@@ -80,7 +87,7 @@ class Builder {
  private:
   struct Pending {
     int x;
-    unsigned char byte;
+    char32_t character;
     unsigned widthFactor;
     unsigned heightFactor;
   };
@@ -88,11 +95,13 @@ class Builder {
   int cellWidth() const { return static_cast<int>(layout_.geometry.cellWidth); }
   int cellHeight() const { return static_cast<int>(layout_.geometry.cellHeight); }
 
-  // ESC @ clears the print buffer and the character size.
+  // ESC @ clears the print buffer and the character size, and brings back
+  // the printer's own table.
   void initialize() {
     line_.clear();
     x_ = 0;
     widthFactor_ = heightFactor_ = 1;
+    table_ = own_;
   }
 
   void setSize(const escpos::CharacterSize& size) {
@@ -106,7 +115,7 @@ class Builder {
     int width = cellWidth() * static_cast<int>(widthFactor_);
     for (unsigned char byte : bytes) {
       if (x_ + width > static_cast<int>(layout_.geometry.printDots) && !line_.empty()) printLine();
-      line_.push_back({x_, byte, widthFactor_, heightFactor_});
+      line_.push_back({x_, PrintedCharacter(table_, byte), widthFactor_, heightFactor_});
       x_ += width;
     }
   }
@@ -124,7 +133,7 @@ class Builder {
     int height = cellHeight() * static_cast<int>(tallest);
     for (const Pending& p : line_) {
       int top = y_ + height - cellHeight() * static_cast<int>(p.heightFactor);
-      layout_.characters.push_back({p.x, top, p.byte, p.widthFactor, p.heightFactor});
+      layout_.characters.push_back({p.x, top, p.character, p.widthFactor, p.heightFactor});
     }
     y_ += height + kLineGap;
     line_.clear();
@@ -172,12 +181,15 @@ class Builder {
   bool used_ = false;  // something printed or marked on the current piece
   unsigned widthFactor_ = 1;
   unsigned heightFactor_ = 1;
+  escpos::CodePage own_;    // the printer's own table
+  escpos::CodePage table_;  // the one it prints in now
 };
 
 }  // namespace
 
-Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry) {
-  Builder builder(geometry);
+Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry,
+              escpos::CodePage table) {
+  Builder builder(geometry, table);
   for (const escpos::Command& command : commands) builder.add(command);
   return builder.finish();
 }
@@ -185,6 +197,16 @@ Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry&
 unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current) {
   for (const escpos::Command& command : commands) {
     if (const auto* width = std::get_if<escpos::PaperWidth>(&command)) current = width->millimetres;
+  }
+  return current;
+}
+
+escpos::CodePage TableAfter(const std::vector<escpos::Command>& commands, escpos::CodePage own,
+                            escpos::CodePage current) {
+  for (const escpos::Command& command : commands) {
+    if (std::holds_alternative<escpos::Initialize>(command)) current = own;
+    if (const auto* table = std::get_if<escpos::CodeTable>(&command))
+      current = escpos::CodePageOfTable(table->n).value_or(current);
   }
   return current;
 }

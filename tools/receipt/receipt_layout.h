@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printersim/code_pages.h"
 #include "printersim/escpos_command.h"
 #include "receipt/paper_geometry.h"
 
@@ -15,7 +16,7 @@ namespace kestrune::receipt {
 struct PlacedCharacter {
   int x = 0;
   int y = 0;
-  unsigned char byte = 0;
+  char32_t character = 0;  // what the byte prints in the table it came in
   unsigned widthFactor = 1;
   unsigned heightFactor = 1;
 };
@@ -55,14 +56,22 @@ struct Layout {
   int height = 0;
 };
 
-// The layout of the commands on paper of that geometry; the layout points
-// into the commands' images, so it lives no longer than they do.
-Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry);
+// The layout of the commands on paper of that geometry, for a printer that
+// is in that character table when they begin (ESC t selects another, ESC @
+// brings it back). The layout points into the commands' images, so it lives
+// no longer than they do.
+Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry,
+              escpos::CodePage table = escpos::CodePage::kPc437);
 
 // The name of the number-th unknown command ("?3") and the gap after it.
 std::string Numbered(size_t number, const char* gap);
 
 // The paper width the commands end with (their last width command), else current.
 unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current);
+
+// The table a printer whose own table is `own` is in after the commands, when
+// it was in `current` before them.
+escpos::CodePage TableAfter(const std::vector<escpos::Command>& commands, escpos::CodePage own,
+                            escpos::CodePage current);
 
 }  // namespace kestrune::receipt

@@ -30,7 +30,7 @@ void DrawLabel(Canvas& canvas, Glyphs& glyphs, const std::string& text, int x, i
                Ink ink) {
   size_t fits = static_cast<size_t>(std::max(0, maxWidth) / static_cast<int>(glyphs.width()));
   for (size_t i = 0; i < text.size() && i < fits; ++i) {
-    canvas.stamp(glyphs.byte(static_cast<unsigned char>(text[i])),
+    canvas.stamp(glyphs.character(static_cast<unsigned char>(text[i])),
                  x + static_cast<int>(i * glyphs.width()), y, 1, 1, ink);
   }
 }
@@ -133,8 +133,8 @@ std::unique_ptr<ReceiptRenderer> ReceiptRenderer::Open(const std::string& fontPa
 }
 
 Canvas ReceiptRenderer::render(const std::vector<escpos::Command>& commands,
-                               const PaperGeometry& geometry) {
-  return render(LayOut(commands, geometry));
+                               const PaperGeometry& geometry, escpos::CodePage table) {
+  return render(LayOut(commands, geometry, table));
 }
 
 Canvas ReceiptRenderer::render(const Layout& layout) {
@@ -153,7 +153,7 @@ Canvas ReceiptRenderer::render(const Layout& layout) {
   }
   Glyphs& text = glyphs_.of(layout.geometry.cellWidth, layout.geometry.cellHeight);
   for (const PlacedCharacter& c : layout.characters) {
-    canvas.stamp(text.byte(c.byte), frame.printX(c.x), frame.top + c.y, c.widthFactor,
+    canvas.stamp(text.character(c.character), frame.printX(c.x), frame.top + c.y, c.widthFactor,
                  c.heightFactor, Ink::kPrint);
   }
   for (const PlacedImage& image : layout.images) DrawImage(canvas, frame, image);

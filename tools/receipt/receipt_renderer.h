@@ -21,8 +21,10 @@ class ReceiptRenderer {
   // Nullptr with *error when the font cannot be loaded.
   static std::unique_ptr<ReceiptRenderer> Open(const std::string& fontPath, std::string* error);
 
-  // The same commands and geometry give the same picture, pixel for pixel.
-  Canvas render(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry);
+  // The same commands, geometry and table give the same picture, pixel for
+  // pixel; the table is the one the printer is in when the commands begin.
+  Canvas render(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry,
+                escpos::CodePage table = escpos::CodePage::kPc437);
   Canvas render(const Layout& layout);
 
   // The picture has this much room around the paper, and beside it for the markers.

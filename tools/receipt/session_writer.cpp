@@ -43,8 +43,13 @@ bool WriteBytes(const std::string& path, const std::string& bytes, std::string* 
 
 }  // namespace
 
-SessionWriter::SessionWriter(std::string dir, std::string model, unsigned millimetres)
-    : dir_(std::move(dir)), model_(std::move(model)), millimetres_(millimetres) {}
+SessionWriter::SessionWriter(std::string dir, std::string model, unsigned millimetres,
+                             escpos::CodePage table)
+    : dir_(std::move(dir)),
+      model_(std::move(model)),
+      millimetres_(millimetres),
+      ownTable_(table),
+      table_(table) {}
 
 bool SessionWriter::open(const std::string& fontPath, std::string* error) {
   std::error_code code;
@@ -75,7 +80,8 @@ bool SessionWriter::write(const Receipt& receipt, std::string* error) {
   millimetres_ = PaperWidthAfter(receipt.commands, millimetres_);
   std::string name = ReceiptName(next_++);
   std::string base = dir_ + "/" + name;
-  Canvas picture = renderer_->render(receipt.commands, GeometryFor(model_, millimetres_));
+  Canvas picture = renderer_->render(receipt.commands, GeometryFor(model_, millimetres_), table_);
+  table_ = TableAfter(receipt.commands, ownTable_, table_);
   if (!WriteBytes(base + ".bin", receipt.bytes, error)) return false;
   if (!WritePng(picture, base + ".png", error)) return false;
   if (!AppendEvent(dir_ + "/" + kReceiptEvents, "receipt", name)) {

@@ -14,8 +14,9 @@ namespace kestrune::receipt {
 class SessionWriter {
  public:
   // Pictures of the model's grid on paper of that width, until the stream
-  // sets another width.
-  SessionWriter(std::string dir, std::string model, unsigned millimetres);
+  // sets another width, of a printer whose own character table is `table`.
+  SessionWriter(std::string dir, std::string model, unsigned millimetres,
+                escpos::CodePage table = escpos::CodePage::kPc437);
 
   // Makes the folder, loads the font and writes the page. False with *error.
   // Numbers go on after the receipts the folder already holds.
@@ -32,6 +33,8 @@ class SessionWriter {
   std::string dir_;
   std::string model_;
   unsigned millimetres_;
+  escpos::CodePage ownTable_;
+  escpos::CodePage table_;  // the one the printer is in at the next receipt
   unsigned next_ = 1;
   std::unique_ptr<ReceiptRenderer> renderer_;
   ReceiptStream stream_;

@@ -8,6 +8,7 @@ namespace kestrune::sim {
 struct Options {
   std::string model = "KC1";
   int paperMm = 80;
+  std::string codePage;  // the printer's character table; empty: its default, PC437
   bool usbPrinter = false;
   std::string dir;  // empty: a new folder under the temporary directory
   int scalePort = 6;

@@ -98,6 +98,13 @@ bool VirtualTerminal::start(std::string* error) {
     printerExtras_.insert(printerExtras_.end(), {"--paper", std::to_string(options_.paperMm)});
   if (Lists(printerHelp, "--model"))
     printerExtras_.insert(printerExtras_.end(), {"--model", options_.model});
+  if (!options_.codePage.empty()) {
+    if (!Lists(printerHelp, "--code-page")) {
+      *error = "the printer simulator " + printersim_ + " has no --code-page";
+      return false;
+    }
+    printerExtras_.insert(printerExtras_.end(), {"--code-page", options_.codePage});
+  }
   if (!options_.weight.empty() && !SetLoad(options_.weight, &state_, error)) return false;
   if (!WriteFileAtomically(configPath(), ConfigurationText(options_, dir_), error)) return false;
   if (!plug(true, error) || !plug(false, error)) {
@@ -129,6 +136,8 @@ std::vector<std::string> VirtualTerminal::exports(int controlPort) const {
   }
   if (!options_.instance.empty())
     lines.push_back("export KESTRUNE_INSTANCE=" + ShellQuoted(options_.instance));
+  if (!options_.codePage.empty())
+    lines.push_back("export KESTRUNE_CODE_PAGE=" + ShellQuoted(options_.codePage));
   lines.push_back("export KESTRUNE_SIM_DIR=" + ShellQuoted(dir_));
   lines.push_back("export KESTRUNE_SIM_CONTROL=" + std::to_string(controlPort));
   return lines;

@@ -46,7 +46,7 @@ int Fail(const Program& program, const std::string& why);
 // tearDown, removes the link and stops the simulator, whose pseudo-terminal
 // then closes, so that a descriptor the library holds on it reads as hung up
 // and its writes fail, as with a USB adapter pulled out; replugging starts it
-// on a new pseudo-terminal and makes the link and setUp's part again ("ok pty
+// on a new pseudo-terminal and makes the link and setUp's share again ("ok pty
 // <path>"). The record of what the device received stays.
 template <typename Simulator>
 int RunSimulator(const Program& program, const ProgramOptions& options, Simulator& simulator,

@@ -1,24 +1,36 @@
 """The terminal's scale board, receipt printer and cash drawer through Kestrune.
 
-The library is found by the name KESTRUNE_LIBRARY gives (a path), else as
-"libkestrune.so.0" (Linux, from the system's library path) or "kestrune.dll"
-(Windows, a 32-bit Python for the 32-bit DLL). It reads its configuration
-DalvexKestrune.xml from its own folder.
+The library is found by the path KESTRUNE_LIBRARY gives, else as
+"libkestrune.so.0" from the system's library path (Linux) or as "kestrune.dll"
+in the current folder, the program's folder or a folder of PATH (Windows, a
+32-bit Python for the 32-bit DLL). When it cannot be loaded, the first call
+raises LibraryNotFoundError, which says what was tried. The library reads its
+configuration DalvexKestrune.xml from its own folder.
 
-The library sends printed texts to the printer byte for byte. A str is encoded
-as a C program of the system would pass it (the ANSI code page on Windows,
-UTF-8 on Linux; change ENCODING to suit the printer), bytes go as they are.
-Results are Result members where the value is one of the codes.
+The library sends printed texts to the printer byte for byte, and the printer
+prints each byte from its character table. So a str is encoded in that table:
+CODE_PAGE ("PC437", the printers' default, unless KESTRUNE_CODE_PAGE names
+another) or the code_page argument of print_text ("PC858" has the euro sign).
+A character the table has no code for prints as "?" (with a CodePageWarning).
+bytes go as they are.
+
+The functions return the result codes as Result members; kestrune.checked has
+the same operations raising KestruneError instead.
 """
 
 import ctypes
 import enum
 import os
 import sys
+import warnings
 from typing import NamedTuple, Optional, Union
 
+from ._loading import LibraryNotFoundError
+from ._loading import load as _load_library
+
 __all__ = [
-    "ENCODING", "Result", "Weighing", "load", "open_scale", "close_scale", "read_weight", "zero", "tare",
+    "CODE_PAGE", "CODE_PAGES", "ENCODING", "CodePageWarning", "LibraryNotFoundError", "Result",
+    "Weighing", "load", "encode_text", "open_scale", "close_scale", "read_weight", "zero", "tare",
     "tare_by_key", "preset_tare", "clear_tare", "open_printer", "close_printer", "print_text",
     "begin_print", "cut_paper", "print_bitmap_file", "open_cash_drawer",
 ]
@@ -55,15 +67,21 @@ class Weighing(NamedTuple):
         return self.frame[9:16]
 
 
+class CodePageWarning(UserWarning):
+    """Text had characters that the printer's table has no code for."""
+
+
+# The printer's character tables and Python's codecs for them; they agree
+# byte for byte with the tables of the printer simulator and the tool.
+CODE_PAGES = {"PC437": "cp437", "PC858": "cp858"}
+# The table of the terminal's printer.
+CODE_PAGE = os.environ.get("KESTRUNE_CODE_PAGE") or "PC437"
+# File paths and tare texts: as a C program of the system passes them.
+ENCODING = "mbcs" if sys.platform == "win32" else "utf-8"
+
 # The frame and tare buffers are larger than anything the library writes.
 _BUFFER_SIZE = 64
 _library = None
-ENCODING = "mbcs" if sys.platform == "win32" else "utf-8"
-
-
-def _default_name() -> str:
-    return "kestrune.dll" if sys.platform == "win32" else "libkestrune.so.0"
-
 
 _BUFFER_NAMES = ("read_standard", "send_tare", "set_tare_bykey", "send_pre_tare", "clear_tare")
 _ARGUMENTS = {
@@ -77,11 +95,11 @@ _ARGUMENTS = {
 
 
 def load(path: Optional[str] = None) -> ctypes.CDLL:
-    """Loads the library (once; later calls return it). The plain names use the
-    C calling convention on both systems, so CDLL fits both."""
+    """Loads the library (once; later calls return it): from `path`, else as
+    the module's docstring says. Raises LibraryNotFoundError (an OSError)."""
     global _library
     if _library is None:
-        library = ctypes.CDLL(path or os.environ.get("KESTRUNE_LIBRARY") or _default_name())
+        library = _load_library(path)
         for name, arguments in _ARGUMENTS.items():
             getattr(library, name).argtypes = arguments
         _library = library
@@ -95,12 +113,37 @@ def _result(value: int) -> Union[Result, int]:
         return value
 
 
-def _text(value: Union[str, bytes]) -> bytes:
+def _codec(code_page: Optional[str]) -> "tuple[str, str]":
+    name = (code_page or CODE_PAGE).upper()
+    if name not in CODE_PAGES:
+        raise ValueError(f"{code_page or CODE_PAGE!r} is no code page of the printer: "
+                         f"{' or '.join(CODE_PAGES)}")
+    return name, CODE_PAGES[name]
+
+
+def encode_text(text: Union[str, bytes], code_page: Optional[str] = None) -> bytes:
+    """The bytes that print `text` on a printer with that character table
+    (CODE_PAGE when not given): "?" for a character it has no code for, with
+    a CodePageWarning. bytes are returned as they are; plain ASCII gives the
+    same bytes in every table."""
+    if isinstance(text, bytes):
+        return text
+    name, codec = _codec(code_page)
+    encoded = text.encode(codec, errors="replace")
+    if encoded.count(b"?") != text.count("?"):
+        missing = sorted({c for c in text if c.encode(codec, errors="ignore") == b""})
+        listed = " ".join(f"U+{ord(c):04X}" for c in missing)
+        warnings.warn(f"{name} has no code for {listed}: printed as \"?\"", CodePageWarning,
+                      stacklevel=2)
+    return encoded
+
+
+def _narrow(value: Union[str, bytes]) -> bytes:
     return value.encode(ENCODING) if isinstance(value, str) else value
 
 
 def _buffer_call(name: str, text: str = "") -> "tuple[Union[Result, int], str]":
-    buffer = ctypes.create_string_buffer(_text(text), _BUFFER_SIZE)
+    buffer = ctypes.create_string_buffer(_narrow(text), _BUFFER_SIZE)
     result = getattr(load(), name)(buffer)
     return _result(result), buffer.value.decode("ascii", "replace")
 
@@ -150,10 +193,12 @@ def close_printer() -> Union[Result, int]:
     return _result(load().ClosePrinterEx())
 
 
-def print_text(text: Union[str, bytes], font_size: int = 0) -> Union[Result, int]:
-    """Queues one line; font sizes 30 to 39 print double height (GS ! 1), 40
-    and more triple height (GS ! 2)."""
-    return _result(load().PrintText(_text(text), font_size))
+def print_text(text: Union[str, bytes], font_size: int = 0, *,
+               code_page: Optional[str] = None) -> Union[Result, int]:
+    """Queues one line, encoded in the printer's table (encode_text); font
+    sizes 30 to 39 print double height (GS ! 1), 40 and more triple height
+    (GS ! 2)."""
+    return _result(load().PrintText(encode_text(text, code_page), font_size))
 
 
 def begin_print() -> Union[Result, int]:
@@ -165,8 +210,8 @@ def cut_paper() -> Union[Result, int]:
     return _result(load().CutPaper(0))
 
 
-def print_bitmap_file(path: str) -> Union[Result, int]:
-    return _result(load().PrintBitmapFile(_text(path), 0))
+def print_bitmap_file(path: Union[str, bytes, "os.PathLike[str]"]) -> Union[Result, int]:
+    return _result(load().PrintBitmapFile(_narrow(os.fspath(path)), 0))
 
 
 def open_cash_drawer() -> Union[Result, int]:

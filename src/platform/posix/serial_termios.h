@@ -1,5 +1,5 @@
 #pragma once
-// The framing and flow-control part of a LineState expressed in termios.
+// The framing and flow-control settings of a LineState expressed in termios.
 #include <termios.h>
 
 #include <cstdint>

@@ -13,7 +13,7 @@ constexpr std::size_t kPrinterBusyOffset = 4;
 constexpr std::size_t kBitmapBusyOffset = 8;
 constexpr std::size_t kPrinterSlotsOffset = 12;
 constexpr std::size_t kPrinterSlotsSize = 8 * 20;
-// Past the documented part: the process slots, one 64-bit token each.
+// Past the documented head: the process slots, one 64-bit token each.
 constexpr std::size_t kProcessSlotsOffset = kPrinterSlotsOffset + kPrinterSlotsSize + 4;
 constexpr std::size_t kRecordProcessSlots = 64;
 constexpr std::size_t kRecordViewSize = kProcessSlotsOffset + kRecordProcessSlots * 8;
@@ -34,7 +34,7 @@ class SharedRecordView {
   std::string printerSlots() const;
   // The token in process slot 1..64 (0 when free).
   uint64_t processToken(uint32_t slot) const;
-  // Overwrites part of the record (writable views only).
+  // Overwrites a piece of the record (writable views only).
   void write(std::size_t offset, const void* bytes, std::size_t length);
 
  private:
