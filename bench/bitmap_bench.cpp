@@ -276,8 +276,9 @@ double PairedRatio(const char* placed, const char* base, std::size_t pairs) {
 }
 
 // The picture printed with its pixels at each offset of the sweep, each
-// offset paired with the picture at 54; every "monochrome.bmp" must be the
-// one of offset 54. The worst time is the one at 54 times the worst quotient.
+// offset paired with the picture at 54 written at the same moment; every
+// "monochrome.bmp" must be the one of offset 54. The worst time is the one at
+// 54 times the worst quotient.
 bool Placements(const Size& size, const std::string& source, Figures& f) {
   bitmap::Picture24 picture;
   if (!MakePicture(size, picture)) return false;
@@ -285,10 +286,13 @@ bool Placements(const Size& size, const std::string& source, Figures& f) {
   const std::string expected = ReadAll("monochrome.bmp");
   double worst = 0;
   for (uint32_t offset = kFirstOffset; offset < kFirstOffset + kOffsetSpan; offset += kOffsetStep) {
-    if (!WritePicture(picture, offset, "placed.bmp")) return false;
-    double ratio = PairedRatio("placed.bmp", source.c_str(), 5);
+    // Both files just written, so that only the offset tells them apart.
+    if (!WritePicture(picture, offset, "placed.bmp") ||
+        !WritePicture(picture, kFirstOffset, "base.bmp"))
+      return false;
+    double ratio = PairedRatio("placed.bmp", "base.bmp", 5);
     // A slow placement is slow again; a moment of another program's load is not.
-    if (ratio > 1.1) ratio = PairedRatio("placed.bmp", source.c_str(), 15);
+    if (ratio > 1.1) ratio = PairedRatio("placed.bmp", "base.bmp", 15);
     if (ReadAll("monochrome.bmp") != expected) {
       std::printf("%s: pixels at %u give another monochrome.bmp\n", SizeName(size).c_str(), offset);
       return false;
