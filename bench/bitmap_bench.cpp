@@ -7,6 +7,9 @@
 //   bitmap_bench --once FILE                 one print, with the growth of the
 //                                            peak resident size where the
 //                                            system reports it (Linux)
+//   bitmap_bench --distances [seconds]       the system's copy alone, read
+//                                            and write, at distances between
+//                                            the file offset and the memory
 //
 // The system's copy of a file's bytes into memory is up to four times slower
 // when the memory lies 1 to 63 bytes past the file's offset modulo 4096 (see
@@ -199,6 +202,42 @@ long PeakKib() {
     if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atol(line + 6);
   std::fclose(file);
   return kib;
+}
+
+// The system's copy alone: the 2048x2048 picture's pixels read from byte 54
+// of its file and written back there, unbuffered, from memory whose address
+// lies at each distance from the file offset modulo 4096 (the copy's
+// destination minus its source: the memory's address minus 54 for a read, 54
+// minus it for a write).
+int Distances(double seconds) {
+  const Size size{2048, 2048};
+  const std::string path = SourceName(size);
+  if (!MakePictureFile(size, path)) return 1;
+  const std::size_t bytes = fs::file_size(path) - bitmap::kHeadersSize;
+  bitmap::AlignedBuffer memory;
+  if (!memory.ReserveFor(bytes + bitmap::AlignedBuffer::kPageSize, 0)) return 1;
+  std::printf("%9s %8s %8s   (ms, the 12 MiB of pixels)\n", "distance", "read", "write");
+  for (int distance : {-64, -32, -10, 0, 1, 10, 16, 31, 32, 48, 63, 64, 256, 2048}) {
+    const auto at = [&](long residue) { return memory.data() + ((residue % 4096) + 4096) % 4096; };
+    uint8_t* readInto = at(static_cast<long>(bitmap::kHeadersSize) + distance);
+    const uint8_t* writeFrom = at(static_cast<long>(bitmap::kHeadersSize) - distance);
+    const auto copy = [&](const char* mode, bool reading) {
+      std::FILE* file = std::fopen(path.c_str(), mode);
+      if (file == nullptr) return;
+      std::setvbuf(file, nullptr, _IONBF, 0);
+      std::fseek(file, static_cast<long>(bitmap::kHeadersSize), SEEK_SET);
+      if (reading)
+        std::fread(readInto, 1, bytes, file);
+      else
+        std::fwrite(writeFrom, 1, bytes, file);
+      std::fclose(file);
+    };
+    const double read = MedianMs(seconds, [&] { copy("rb", true); });
+    const double write = MedianMs(seconds, [&] { copy("r+b", false); });
+    std::printf("%9d %8.3f %8.3f\n", distance, read, write);
+    std::printf("DISTANCE %d %.4f %.4f\n", distance, read, write);
+  }
+  return 0;
 }
 
 // Minor page faults of the process so far, from /proc (Linux, and Wine's
@@ -401,13 +440,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "--once" && argc > 2) return bench::Once(argv[2]);
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const bool distances = mode == "--distances";
+  const char* secondsText = distances ? (argc > 2 ? argv[2] : "0.3") : (argc > 1 ? argv[1] : "1");
+  const double seconds = std::atof(secondsText);
   std::random_device seed;
   const fs::path dir =
       fs::temp_directory_path() / ("kestrune-bitmap-bench-" + std::to_string(seed()));
   fs::create_directories(dir);
   fs::current_path(dir);
-  const int status = !bench::OpenPrinterNowhere() ? 1 : bench::Table(seconds > 0 ? seconds : 1.0);
+  const int status = distances                      ? bench::Distances(seconds)
+                     : !bench::OpenPrinterNowhere() ? 1
+                                                    : bench::Table(seconds > 0 ? seconds : 1.0);
   fs::current_path(dir.parent_path());
   fs::remove_all(dir);
   std::fflush(stdout);
