@@ -15,7 +15,16 @@ struct alignas(16) BlockHead {
   std::size_t capacity;
 };
 
-constexpr std::size_t kGrain = 4096;
+// Capacities are rounded up to whole pages, so that a kept block serves any
+// block a little shorter; a short block (an image's last rows) only to 64
+// bytes, so that a ring of thousands of them takes no page each.
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kLine = 64;
+
+std::size_t CapacityFor(std::size_t length) {
+  const std::size_t grain = length < kPage ? kLine : kPage;
+  return (length + grain - 1) / grain * grain;
+}
 
 constinit std::atomic<BlockAllocator> gAllocator{nullptr};
 constinit platform::RecursiveLock gKeptLock;
@@ -30,7 +39,7 @@ BlockHead* HeadOf(void* block) {
 // A kept block fits when it holds the length and wastes no more than the
 // length again: a large block is not spent on an image's short last block.
 bool Fits(std::size_t capacity, std::size_t length) {
-  return capacity >= length && capacity - length <= length + kGrain;
+  return capacity >= length && capacity - length <= length + kPage;
 }
 
 // Takes the kept block of the smallest capacity that fits; null when none.
@@ -50,8 +59,8 @@ BlockHead* TakeKept(std::size_t length) {
 }
 
 BlockHead* NewBlock(std::size_t length, BlockAllocator allocator) {
-  if (length > SIZE_MAX - sizeof(BlockHead) - kGrain) return nullptr;
-  const std::size_t capacity = (length + kGrain - 1) / kGrain * kGrain;
+  if (length > SIZE_MAX - sizeof(BlockHead) - kPage) return nullptr;
+  const std::size_t capacity = CapacityFor(length);
   void* memory = allocator != nullptr ? allocator(sizeof(BlockHead) + capacity)
                                       : std::malloc(sizeof(BlockHead) + capacity);
   if (memory == nullptr) return nullptr;
