@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The bitmap benchmark beside Pillow, with the ratios: Linux build, and the
+# The bitmap benchmark beside Pillow, with the ratios it is judged by (exits
+# non-zero while a goal is missed on Linux): Linux build, and the
 # Windows build under Wine when out/windows holds it.
 #   bench/bitmap_compare.sh [seconds per measurement]
 set -euo pipefail

@@ -20,6 +20,7 @@
 #include "bitmap/aligned_buffer.h"
 #include "bitmap/bitmap_ring.h"
 #include "bitmap/image_intake.h"
+#include "bitmap/ring_store.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
 #include "printer/printer_locks.h"
@@ -187,7 +188,8 @@ void BM_LibraryDecode(benchmark::State& state) {
 }
 
 // The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off); the worker's freeing of the blocks is untimed.
+// task; the log is off); the worker's share, taking the blocks out of the ring
+// and giving their memory back, is untimed.
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
@@ -199,7 +201,10 @@ void BM_JpegIntakePath(benchmark::State& state) {
         platform::LockGuard hold(printer::CSBitmap);
         return bitmap::StoreJpegBlocks(path.c_str());
       },
-      [] { bitmap::FreeBitmapRing(); });
+      [] {
+        platform::LockGuard hold(printer::CSBitmap);
+        bitmap::RollBack(0);
+      });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -1,7 +1,7 @@
 // The receipt printer, in this process against the printer simulator on a
 // pseudo-terminal:
 // - PrintText queueing rate (logs off), one and eight threads, the worker
-//   cycling against a port that never opens;
+//   cycling against a port that never opens, and eight threads against one;
 // - the CPU an idle worker uses over 30 s with the printer online;
 // - bytes per second reaching the printer at 115200 baud without flow
 //   control, paced (KA1) and unpaced (KE1);
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <random>
 #include <set>
 #include <string>
@@ -105,27 +106,63 @@ bool StartSimulator(kestrune::printersim::PrinterSimulator& sim, benchmark::Stat
   return true;
 }
 
-// Lines queued per second; a batch stays below the ring's size and the ring is
-// emptied between batches, outside the timing.
+// Seconds for `threads` threads to queue `lines` lines between them, started
+// together: the threads are made and waiting before the clock starts, so that
+// the figure is the library's and not the system's thread creation. The ring
+// is emptied afterwards, outside the timing.
+double QueueSeconds(int threads, int lines, const std::string& line) {
+  std::latch go(1);
+  std::vector<std::thread> queuers;
+  for (int t = 0; t < threads; ++t)
+    queuers.emplace_back([&] {
+      go.wait();
+      for (int i = 0; i < lines / threads; ++i) kestrune::printer::PrintText(line.c_str(), 0);
+    });
+  const auto start = Clock::now();
+  go.count_down();
+  for (auto& queuer : queuers) queuer.join();
+  const double seconds = SecondsSince(start);
+  kestrune::printer::ResetTextRing(true);
+  return seconds;
+}
+
+constexpr int kBatch = 9600;  // below the ring's 10239 lines
+const std::string kLine = "ITEM 0001  BREAD WHOLEMEAL     2.35";
+
+// Lines queued per second (logs off), the worker cycling against a port that
+// never opens.
 void BM_PrintTextQueue(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  constexpr int kBatch = 8000;
   UseTerminal("KE1", "none");
-  const std::string line = "ITEM 0001  BREAD WHOLEMEAL     2.35";
-  for (auto _ : state) {
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-      workers.emplace_back([&] {
-        for (int i = 0; i < kBatch / threads; ++i) kestrune::printer::PrintText(line.c_str(), 0);
-      });
-    for (auto& worker : workers) worker.join();
-    state.PauseTiming();
-    kestrune::printer::ResetTextRing(true);
-    state.ResumeTiming();
-  }
+  for (auto _ : state) state.SetIterationTime(QueueSeconds(threads, kBatch, kLine));
   state.SetItemsProcessed(state.iterations() * (kBatch / threads) * threads);
 }
-BENCHMARK(BM_PrintTextQueue)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintTextQueue)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Eight threads against one, batch after batch in turn: "ratio" is the median
+// of the pairs' quotients of eight threads' lines per second over one
+// thread's (goal: at least 1), which a machine whose speed drifts moves less
+// than two separate figures.
+void BM_PrintTextEightThreadsToOne(benchmark::State& state) {
+  UseTerminal("KE1", "none");
+  std::vector<double> ratios, one, eight;
+  for (auto _ : state) {
+    const double single = QueueSeconds(1, kBatch, kLine);
+    const double many = QueueSeconds(8, kBatch, kLine);
+    state.SetIterationTime(single + many);
+    ratios.push_back(single / many);
+    one.push_back(kBatch / single);
+    eight.push_back(kBatch / many);
+  }
+  for (auto* values : {&ratios, &one, &eight}) std::sort(values->begin(), values->end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["one_thread_lines_per_s"] = one[one.size() / 2];
+  state.counters["eight_threads_lines_per_s"] = eight[eight.size() / 2];
+}
+BENCHMARK(BM_PrintTextEightThreadsToOne)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // utime + stime of one thread of this process, in seconds.
 double ThreadCpuSeconds(const std::string& id) {

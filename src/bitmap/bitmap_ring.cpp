@@ -1,8 +1,6 @@
 #include "bitmap/bitmap_ring.h"
 
-#include <atomic>
-#include <cstdlib>
-
+#include "bitmap/block_store.h"
 #include "bitmap/ring_store.h"
 #include "bitmap/work_buffers.h"
 #include "printer/print_tasks.h"
@@ -13,10 +11,9 @@ namespace {
 
 constinit BitmapBlock gbmpRing[BMP_RING_SIZE] = {};
 constinit uint32_t gWriteNo = 0;
-constinit std::atomic<BlockAllocator> gAllocator{nullptr};
 
 void EmptyEntry(BitmapBlock& entry) {
-  std::free(entry.data);
+  GiveBackBlock(entry.data);
   entry = BitmapBlock{};
 }
 
@@ -38,15 +35,6 @@ void SetBitmapWriteNo(uint32_t index) {
   gWriteNo = index % BMP_RING_SIZE;
 }
 
-void* AllocateBlock(std::size_t length) {
-  BlockAllocator allocator = gAllocator.load(std::memory_order_relaxed);
-  return allocator != nullptr ? allocator(length) : std::malloc(length);
-}
-
-void SetBlockAllocator(BlockAllocator allocator) {
-  gAllocator.store(allocator, std::memory_order_relaxed);
-}
-
 void RollBack(uint32_t start) {
   for (uint32_t e = start; e != gWriteNo; e = (e + 1) % BMP_RING_SIZE) EmptyEntry(gbmpRing[e]);
   gWriteNo = start;
@@ -56,6 +44,7 @@ void ResetBitmapRing() {
   platform::LockGuard hold(printer::CSBitmap);
   for (BitmapBlock& entry : gbmpRing) entry = BitmapBlock{};
   gWriteNo = 0;
+  ForgetKeptBlocks();
   printer::SetBitmapTaskRunner(RunBitmapTask);
 }
 
@@ -63,6 +52,7 @@ void FreeBitmapRing() {
   platform::LockGuard hold(printer::CSBitmap);
   for (BitmapBlock& entry : gbmpRing) EmptyEntry(entry);
   gWriteNo = 0;
+  FreeKeptBlocks();
   ReleaseWorkBuffers();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // gbmpRing: the raster blocks of the images waiting for the printer worker,
-// each block a heap buffer of its exact length owned by its entry until the
-// worker takes it. gbmpWriteNo and the entries are guarded by CSBitmap.
+// each block a heap buffer owned by its entry until the worker takes it (and
+// gives its memory back to block_store.h's kept blocks once it is sent).
+// gbmpWriteNo and the entries are guarded by CSBitmap.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,15 +30,17 @@ const BitmapBlock& BitmapEntry(uint32_t index);
 // Process attach: every entry empty, write position 0, and the worker's
 // bitmap task installed.
 void ResetBitmapRing();
-// Unload: frees the blocks still in the ring and the reused work buffers.
+// Unload: frees the blocks still in the ring, the kept blocks and the reused
+// work buffers.
 void FreeBitmapRing();
 
 // The worker's bitmap task: moves the task's range out of the ring under
-// CSBitmap, then sends each block unchanged on g_PrinterPort and frees it.
+// CSBitmap, then sends each block unchanged on g_PrinterPort and gives it back.
 void RunBitmapTask(const printer::Task& task);
 
-// Allocator of the blocks stored in the ring (std::malloc unless a test sets
-// another to make the n-th allocation fail); blocks are freed with std::free.
+// Allocator of new blocks (std::malloc unless a test sets another to make the
+// n-th allocation fail; while one is set, every block comes from it rather than
+// from the kept ones); blocks are freed with std::free.
 using BlockAllocator = void* (*)(std::size_t);
 void SetBlockAllocator(BlockAllocator allocator);  // null: std::malloc
 

@@ -1,7 +1,6 @@
 // The worker's side of the bitmap ring.
-#include <cstdlib>
-
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/block_store.h"
 #include "bitmap/ring_store.h"
 #include "platform/thread.h"
 #include "platform/trace.h"
@@ -42,7 +41,7 @@ void Collect(uint32_t begin, uint32_t end) {
 }
 
 void FreeStaged(StagedBlock& block) {
-  std::free(block.data);
+  GiveBackBlock(block.data);
   block = StagedBlock{};
 }
 

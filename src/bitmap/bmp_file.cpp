@@ -42,6 +42,9 @@ namespace {
 std::FILE* SameLengthFile(const char* path, std::size_t length) {
   std::FILE* file = platform::OpenFile(path, "r+b", platform::FileRole::Working);
   if (file == nullptr) return nullptr;
+  // Unbuffered before the first seek, which would otherwise read the file's
+  // last block into a stdio buffer of its own.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == static_cast<long>(length) &&
       std::fseek(file, 0, SEEK_SET) == 0)
     return file;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/shared_record.h"
 #include "bitmap/bitmap_ring.h"
@@ -15,6 +16,7 @@
 #include "bitmap/picture.h"
 #include "bitmap/picture_headers.h"
 #include "bitmap/raster.h"
+#include "bitmap/work_buffers.h"
 #include "kestrune/kestrune.h"
 #include "platform/file_system.h"
 #include "platform/image_decoder.h"
@@ -98,10 +100,11 @@ int EncodeAndPost(const MonoImage& image, const char* completeEntry) {
 }
 
 // The conversion has logged why it wrote nothing; a "monochrome.bmp" of an
-// earlier call is never encoded.
-int ConvertEncodeAndPost(const ConvertResult& converted, const char* completeEntry) {
-  if (!converted.written) return HS_FAIL;
-  return EncodeAndPost(converted.image, completeEntry);
+// earlier call is never encoded. The rows' memory is kept for the next print.
+int ConvertEncodeAndPost(ConvertResult converted, const char* completeEntry) {
+  const int result = converted.written ? EncodeAndPost(converted.image, completeEntry) : HS_FAIL;
+  KeepMonoRows(std::move(converted.image.rows));
+  return result;
 }
 
 // The 24-bit picture and the decoder of the JPEG path, kept between calls
@@ -240,8 +243,10 @@ bool StoreJpegBlocks(const char* path) {
   // Written for the caller to look at; the conversion works from memory, so
   // a failed write does not stop the print.
   strips.CloseFile();
-  const ConvertResult converted = strips.Convert();
-  return converted.written && PrintRasterBitmap(converted.image, 0) == 1;
+  ConvertResult converted = strips.Convert();
+  const bool stored = converted.written && PrintRasterBitmap(converted.image, 0) == 1;
+  KeepMonoRows(std::move(converted.image.rows));
+  return stored;
 }
 
 void ReleaseIntakeBuffers() {

@@ -52,7 +52,10 @@ bool StartImage(MonoImage& image, const BmpHeaders& mono, int32_t sourceWidth) {
   image.height = mono.info.biHeight;
   image.rowBytes = static_cast<uint32_t>(MonoRowBytes(sourceWidth));
   image.darkIsOne = false;
-  return image.rows.Reserve(std::size_t{image.rowBytes} * static_cast<uint32_t>(image.height));
+  image.rows = TakeMonoRows();
+  // Placed for "monochrome.bmp", where the rows follow the headers and palette.
+  return image.rows.ReserveFor(std::size_t{image.rowBytes} * static_cast<uint32_t>(image.height),
+                               kMonoPixelOffset);
 }
 
 ConvertResult WriteMonochrome(ConvertResult result, const BmpHeaders& mono) {
@@ -94,13 +97,16 @@ ConvertResult ConvertToMonochrome(const char* sourcePath) {
   const uint32_t chunkRows =
       stride >= kChunkBytes ? 1 : static_cast<uint32_t>(kChunkBytes / stride);
   AlignedBuffer* buffer = ReadBuffer();
-  if (buffer == nullptr || !buffer->Reserve(std::size_t{chunkRows} * stride))
+  if (buffer == nullptr || !buffer->ReserveFor(std::size_t{chunkRows} * stride, layout.pixelOffset))
     return Refuse("no memory");
   if (!file.Seek(layout.pixelOffset)) return Refuse("source cannot be read");
   const uint32_t height = static_cast<uint32_t>(layout.height);
   for (uint32_t row = 0; row < height; row += chunkRows) {
     const uint32_t count = height - row < chunkRows ? height - row : chunkRows;
     const std::size_t want = std::size_t{count} * stride;
+    // Each piece placed for where it lies in the file (the memory is kept).
+    if (!buffer->ReserveFor(want, uint64_t{layout.pixelOffset} + uint64_t{row} * stride))
+      return Refuse("no memory");
     const std::size_t got = file.Read(buffer->data(), want);
     if (got < want) std::memset(buffer->data() + got, 0xFF, want - got);  // missing rows are white
     PackRows(buffer->data(), stride, count, layout.width, result.image, row);

@@ -14,7 +14,9 @@ bool Picture24::Allocate(int32_t pictureWidth, int32_t pictureHeight) {
     return false;
   width = pictureWidth;
   height = pictureHeight;
-  if (!rows.Reserve(std::size_t{Stride()} * static_cast<uint32_t>(height))) return false;
+  // Placed for the rows' place in a BMP file, behind its 54 bytes of headers.
+  if (!rows.ReserveFor(std::size_t{Stride()} * static_cast<uint32_t>(height), kHeadersSize))
+    return false;
   const uint32_t pixels = static_cast<uint32_t>(width) * 3;
   for (int32_t y = 0; y < height; ++y) std::memset(Row(y) + pixels, 0, Stride() - pixels);
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/block_store.h"
 #include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/ring_store.h"
@@ -98,7 +99,7 @@ void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uin
 bool StoreBlock(const MonoRows& image, uint32_t first, uint32_t count, int32_t location,
                 const uint8_t* keep, const BlockTexts& texts) {
   const std::size_t length = 8 + std::size_t{count} * image.rowBytes;
-  auto* data = static_cast<uint8_t*>(AllocateBlock(length));
+  auto* data = static_cast<uint8_t*>(TakeBlock(length));
   if (data == nullptr) {
     PrinterLog(texts.noMemory);
     return false;
@@ -150,7 +151,7 @@ int PrintRasterBitmap(const char* path, int32_t location) {
   if (check.reason != nullptr) return Refuse(check.reason);
   const BmpLayout& layout = check.layout;
   AlignedBuffer* buffer = ReadBuffer();
-  if (buffer == nullptr || !buffer->Reserve(layout.pixelBytes))
+  if (buffer == nullptr || !buffer->ReserveFor(layout.pixelBytes, layout.pixelOffset))
     return 0;  // no work memory: nothing is logged
   if (!file.Seek(layout.pixelOffset)) return Refuse("file cannot be read");
   const std::size_t got = file.Read(buffer->data(), layout.pixelBytes);

@@ -1,6 +1,5 @@
 #pragma once
 // The encoder's and the worker's access to the ring's entries; CSBitmap held.
-#include <cstddef>
 #include <cstdint>
 
 #include "bitmap/bitmap_ring.h"
@@ -9,8 +8,6 @@ namespace kestrune::bitmap {
 
 BitmapBlock& MutableBitmapEntry(uint32_t index);
 void SetBitmapWriteNo(uint32_t index);
-// A block's buffer from the installed allocator.
-void* AllocateBlock(std::size_t length);
 // Empties the entries from `start` up to the write position, wrapping past
 // 10239, and sets the write position back to `start`.
 void RollBack(uint32_t start);

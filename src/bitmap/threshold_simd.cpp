@@ -79,36 +79,61 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("ssse3"))) void Ssse3Groups(const uint
   }
 }
 
-// Eight pixels from p on, each as one 32-bit sum. The two lanes take the
-// pixels of bytes 0-11 and 12-23; each pixel's bytes are paired as (b0, b1)
-// and (b1, b2) and weighted (77, 51) and (100, 28), so that neither pair sum
-// passes 32767 (the multiply-add saturates) and the two add up to the
-// weights 77, 151 and 28.
-__attribute__((target("avx2"))) inline __m256i Sums8(const uint8_t* p) {
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i lanes =
-      _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-  const __m256i pairs = _mm256_shuffle_epi8(
-      lanes, _mm256_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11, 0, 1, 1, 2, 3, 4,
-                              4, 5, 6, 7, 7, 8, 9, 10, 10, 11));
+// Eight pixels, each as one 32-bit sum, from `lanes`: its low lane holds the
+// pixels' bytes 0-11 from byte `shift` on (the shuffle `pick` skips the
+// bytes before), its high lane bytes 12-23 from its start. Each pixel's bytes
+// are paired as (b0, b1) and (b1, b2) and weighted (77, 51) and (100, 28), so
+// that neither pair sum passes 32767 (the multiply-add saturates) and the two
+// add up to the weights 77, 151 and 28.
+__attribute__((target("avx2"))) inline __m256i Sums8(__m256i lanes, __m256i pick) {
   const __m256i weighted = _mm256_maddubs_epi16(
-      pairs, _mm256_setr_epi8(77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28,
-                              77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28));
+      _mm256_shuffle_epi8(lanes, pick),
+      _mm256_setr_epi8(77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51,
+                       100, 28, 77, 51, 100, 28, 77, 51, 100, 28, 77, 51, 100, 28));
   return _mm256_madd_epi16(weighted, _mm256_set1_epi16(1));
 }
 
-// 32 pixels to 4 bytes of bits. Each sum shifted right by 8 is at most 255
-// and has bit 7 set exactly when the pixel is white; the packs keep it, and
-// the permute and shuffle put the pixels in order with the first of each
-// byte in bit 7.
+// The lanes of the eight pixels from p on, read as one load from 4 bytes
+// before p: its halves are then bytes -4 to 11 and 12 to 27, and no shuffle
+// across the lanes is needed (on many processors those share the few shuffle
+// units with everything else here). Only where p - 4 is still in the row.
+struct Behind {
+  __attribute__((target("avx2"))) static __m256i Lanes(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 4));
+  }
+  __attribute__((target("avx2"))) static __m256i Pick() {
+    return _mm256_setr_epi8(4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 0, 1, 1, 2, 3,
+                            4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11);
+  }
+};
+
+// The same from p itself, for the first pixels of a row.
+struct AtStart {
+  __attribute__((target("avx2"))) static __m256i Lanes(const uint8_t* p) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  }
+  __attribute__((target("avx2"))) static __m256i Pick() {
+    return _mm256_setr_epi8(0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11, 0, 1, 1, 2, 3, 4, 4,
+                            5, 6, 7, 7, 8, 9, 10, 10, 11);
+  }
+};
+
+// 32 pixels to 4 bytes of bits. Each sum is at most 65280, so the unsigned
+// pack keeps it whole, with bit 15 set exactly when the pixel is white; the
+// signed pack to bytes turns that bit into bit 7 (a negative 16-bit value
+// saturates to -128, any other to at most 127). The permute and shuffle put
+// the pixels in order with the first of each byte in bit 7.
+template <typename Load>
 __attribute__((target("avx2"))) inline uint32_t Bits32(const uint8_t* bgr) {
-  const __m256i a = _mm256_srli_epi32(Sums8(bgr), 8);
-  const __m256i b = _mm256_srli_epi32(Sums8(bgr + 24), 8);
-  const __m256i c = _mm256_srli_epi32(Sums8(bgr + 48), 8);
-  const __m256i d = _mm256_srli_epi32(Sums8(bgr + 72), 8);
-  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
-  const __m256i ordered =
-      _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i pick = Load::Pick();
+  const __m256i ab =
+      _mm256_packus_epi32(Sums8(Load::Lanes(bgr), pick), Sums8(Load::Lanes(bgr + 24), pick));
+  const __m256i cd =
+      _mm256_packus_epi32(Sums8(Load::Lanes(bgr + 48), pick), Sums8(Load::Lanes(bgr + 72), pick));
+  const __m256i ordered = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(ab, cd),
+                                                      _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   const __m256i reversed = _mm256_shuffle_epi8(
       ordered, _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
                                 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
@@ -120,7 +145,7 @@ KESTRUNE_SIMD_ENTRY __attribute__((target("avx2"))) void Avx2Groups(const uint8_
                                                                     uint8_t* bits) {
   uint32_t g = 0;
   for (; g + 2 <= groups; g += 2, bgr += 96, bits += 4) {
-    const uint32_t value = Bits32(bgr);
+    const uint32_t value = g == 0 ? Bits32<AtStart>(bgr) : Bits32<Behind>(bgr);
     std::memcpy(bits, &value, sizeof value);
   }
   if (g < groups) Ssse3Groups(bgr, 1, bits);  // AVX2 implies SSSE3

@@ -1,6 +1,7 @@
 #include "bitmap/work_buffers.h"
 
 #include <new>
+#include <utility>
 
 namespace kestrune::bitmap {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 // Made at first use and freed at unload by FreeBitmapRing, never by a
 // destructor on the loader's schedule.
 constinit AlignedBuffer* gRead = nullptr;
+constinit AlignedBuffer* gMonoRows = nullptr;
 
 }  // namespace
 
@@ -16,9 +18,20 @@ AlignedBuffer* ReadBuffer() {
   return gRead;
 }
 
+AlignedBuffer TakeMonoRows() {
+  return gMonoRows != nullptr ? std::move(*gMonoRows) : AlignedBuffer();
+}
+
+void KeepMonoRows(AlignedBuffer rows) {
+  if (gMonoRows == nullptr) gMonoRows = new (std::nothrow) AlignedBuffer();
+  if (gMonoRows != nullptr) *gMonoRows = std::move(rows);
+}
+
 void ReleaseWorkBuffers() {
   delete gRead;
   gRead = nullptr;
+  delete gMonoRows;
+  gMonoRows = nullptr;
 }
 
 }  // namespace kestrune::bitmap

@@ -46,7 +46,7 @@ std::optional<LogTarget> TargetOf(int kind) {
 
 // One reading of the clock gives both the stamp and the month of the file name.
 void Append(const LogTarget& target, std::string_view message) {
-  if (!SettingIs(target.onSwitch, "Enable"))
+  if (!SettingIsEnable(target.onSwitch))
     return;  // before the clock: a log that is off costs nothing
   const platform::LocalTime now = platform::Time().localNow();
   const std::string path = platform::LocalFilePath(LogFileName(GetSetting(target.fileName), now));
@@ -72,6 +72,11 @@ std::string_view TextSegment(const char* data, std::size_t length) {
 }
 
 }  // namespace
+
+bool LogOn(int kind) {
+  const auto target = TargetOf(kind);
+  return target && SettingIsEnable(target->onSwitch);
+}
 
 void WriteLog(int kind, const char* text) {
   try {

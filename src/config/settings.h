@@ -50,6 +50,11 @@ std::shared_ptr<const SettingValues> CurrentSettings();
 std::string GetSetting(Setting setting);
 // Exact, case-sensitive comparison of the whole value.
 bool SettingIs(Setting setting, const char* value);
+// SettingIs(setting, "Enable"), answered from a word published with each
+// snapshot: no lock and no copy of the snapshot, so that the switches read for
+// every log entry cost a load (several threads queueing receipt lines at once
+// would otherwise pass the snapshot's count between their processors).
+bool SettingIsEnable(Setting setting);
 // Replaces one value (the printer port opener writes Model) as a new snapshot.
 void SetSetting(Setting setting, const std::string& value);
 // Back to 26 empty texts, as at process start.

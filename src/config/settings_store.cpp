@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "config/settings.h"
@@ -25,8 +26,13 @@ constinit platform::RecursiveLock gSnapshotLock;
 constinit Snapshots* gSnapshots = nullptr;
 // Raised after each change of the snapshot, with gSnapshotLock held.
 constinit std::atomic<uint64_t> gGeneration{1};
+// Bit n set when setting n of the current snapshot is exactly "Enable";
+// written with gSnapshotLock held, whenever the snapshot changes.
+constinit std::atomic<uint32_t> gEnabled{0};
+static_assert(kSettingCount <= 32);
 
-void SnapshotChanged() {
+void SnapshotChanged(uint32_t enabled) {
+  gEnabled.store(enabled, std::memory_order_release);
   gGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -65,11 +71,19 @@ constexpr const char* kNames[kSettingCount] = {
     "POSPrinter/PrinterStatus",
 };
 
+uint32_t EnabledBits(const SettingValues& values) {
+  uint32_t bits = 0;
+  for (int i = 0; i < kSettingCount; ++i)
+    if (values[static_cast<std::size_t>(i)] == "Enable") bits |= uint32_t{1} << i;
+  return bits;
+}
+
 // Called with gSnapshotLock held.
 void Swap(SettingValues values) {
+  const uint32_t enabled = EnabledBits(values);
   auto next = std::make_shared<const SettingValues>(std::move(values));
   Store().current.swap(next);
-  SnapshotChanged();
+  SnapshotChanged(enabled);
 }
 
 }  // namespace
@@ -98,7 +112,7 @@ void ReleaseSettings() {
   platform::LockGuard hold(gSnapshotLock);
   delete gSnapshots;
   gSnapshots = nullptr;
-  SnapshotChanged();
+  SnapshotChanged(0);
 }
 
 KESTRUNE_HOT_PATH uint64_t SettingsGeneration() {
@@ -115,6 +129,10 @@ bool SettingIs(Setting setting, const char* value) {
   return current ? (*current)[static_cast<int>(setting)] == value : *value == '\0';
 }
 
+bool SettingIsEnable(Setting setting) {
+  return (gEnabled.load(std::memory_order_acquire) >> static_cast<int>(setting)) & 1u;
+}
+
 void SetSetting(Setting setting, const std::string& value) {
   platform::LockGuard hold(gSnapshotLock);  // recursive: one writer at a time
   const auto& current = Store().current;
@@ -128,7 +146,7 @@ void ClearSettings() {
   Store().current.reset();
   Store().previous = SettingValues{};
   Store().loaded = false;
-  SnapshotChanged();
+  SnapshotChanged(0);
 }
 
 void SnapshotSettings() {

@@ -11,12 +11,14 @@ void PrinterLog(const char* message) {
 }
 
 void PrinterLogNumber(const char* format, int value) {
+  if (!config::LogOn(config::LOG_PRINTER_STAMPED)) return;
   char message[256];
   std::snprintf(message, sizeof message, format, value);
   PrinterLog(message);
 }
 
 void PrinterLogNumbers(const char* format, int first, int second) {
+  if (!config::LogOn(config::LOG_PRINTER_STAMPED)) return;
   char message[256];
   std::snprintf(message, sizeof message, format, first, second);
   PrinterLog(message);

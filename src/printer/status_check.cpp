@@ -1,5 +1,7 @@
 #include "printer/status_check.h"
 
+#include <atomic>
+
 #include "config/settings.h"
 #include "config/terminal_models.h"
 #include "platform/thread.h"
@@ -12,14 +14,17 @@ namespace {
 
 using config::Setting;
 
-constinit bool gPrinterReady = true;
+// Written under CSPrinterReady (a change and its log entry are one step);
+// read without it, so that threads queueing lines at once do not queue for
+// the lock as well as for the ring.
+constinit std::atomic<bool> gPrinterReady{true};
 
 constexpr unsigned char kStatusRequest[] = {0x10, 0x04, 0x02};
 
 bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
   platform::LockGuard hold(CSPrinterReady);
-  if (!gPrinterReady) {
-    gPrinterReady = true;
+  if (!gPrinterReady.load(std::memory_order_relaxed)) {
+    gPrinterReady.store(true, std::memory_order_release);
     memory.lastStatus = lastStatus;
     PrinterLog(entry);
   }
@@ -28,7 +33,7 @@ bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
 
 bool BecomeNotReady() {
   platform::LockGuard hold(CSPrinterReady);
-  gPrinterReady = false;
+  gPrinterReady.store(false, std::memory_order_release);
   return false;
 }
 
@@ -90,7 +95,7 @@ bool CheckKcFamily(StatusMemory& memory) {
   const char* cause = KcCause(reply[0]);
   if (cause == nullptr) return BecomeReady(memory, 0x12, kReady);
   // Only the worker writes the flag, so it may read it without the lock.
-  if (gPrinterReady && reply[0] != memory.lastStatus) {
+  if (gPrinterReady.load(std::memory_order_relaxed) && reply[0] != memory.lastStatus) {
     memory.lastStatus = reply[0];
     PrinterLog(cause);
   }
@@ -100,8 +105,7 @@ bool CheckKcFamily(StatusMemory& memory) {
 }  // namespace
 
 bool PrinterReady() {
-  platform::LockGuard hold(CSPrinterReady);
-  return gPrinterReady;
+  return gPrinterReady.load(std::memory_order_acquire);
 }
 
 bool CheckPrinterStatus(StatusMemory& memory) {
@@ -117,7 +121,7 @@ bool CheckPrinterStatus(StatusMemory& memory) {
 
 void ResetPrinterReady() {
   platform::LockGuard hold(CSPrinterReady);
-  gPrinterReady = true;
+  gPrinterReady.store(true, std::memory_order_release);
 }
 
 }  // namespace kestrune::printer

@@ -5,7 +5,7 @@
 
 namespace kestrune::printer {
 
-// Read under CSPrinterReady.
+// Read without a lock (an atomic flag); written under CSPrinterReady.
 bool PrinterReady();
 
 // Worker-local memory of the last cause reported, so that a printer that stays

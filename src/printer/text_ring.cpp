@@ -50,6 +50,10 @@ QueueResult QueueText(const char* text, int fontSize) {
     PrinterLog("PrintText>>>Malloc memory space error!\r\n");
     return QueueResult::NoMemory;
   }
+  // The block is this call's alone until it is stored: filled before the
+  // ring's lock is taken, so that other threads queueing lines wait only for
+  // the entry's fields.
+  std::memcpy(block, text, length);
   TakeUnlockedRing();
   const uint32_t w = gPrnWriteNo;
   const uint32_t next = w + 1 == PRN_RING_SIZE ? 0 : w + 1;
@@ -66,7 +70,6 @@ QueueResult QueueText(const char* text, int fontSize) {
   entry.data = block;
   PrinterLog(w == 0 ? "PrintText>>>Circle,Prepare to copy str data!\r\n"
                     : "PrintText>>>Prepare to copy str data!\r\n");
-  std::memcpy(block, text, length);
   entry.fontSize = fontSize;
   entry.filled = 1;
   entry.length = static_cast<uint32_t>(length);

@@ -3,11 +3,13 @@
 // past the last entry, with the task's log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bitmap/bitmap_ring.h"
+#include "bitmap/block_store.h"
 #include "bitmap/raster.h"
 #include "bitmap/ring_store.h"
 #include "bitmap_fixture.h"
@@ -122,6 +124,34 @@ TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {
                                              "Printbitmap-Thread>>>PRNbmpcontextSize= 0",
                                              "Printbitmap-Thread>>>No data for bitmap printing!"};
   EXPECT_EQ(tail, expected);
+}
+
+// The memory of the blocks the worker has sent serves the next image's
+// blocks, the same bytes coming out; what is kept is bounded and freed at
+// unload.
+TEST_F(BitmapTaskTest, SentBlocksServeTheNextImageAndAreFreedAtUnload) {
+  const std::string blocks = Encode(64, 2303 + 10, 0);  // entries 0 and 1
+  const std::vector<const uint8_t*> sent = {BitmapEntry(0).data, BitmapEntry(1).data};
+  bitmap::RunBitmapTask(BitmapTask(0, 2));
+  EXPECT_TRUE(device_.takeWritten() == blocks);
+  EXPECT_EQ(bitmap::KeptBlockCount(), 2u);
+  EXPECT_TRUE(Encode(64, 2303 + 10, 0) == blocks);  // entries 2 and 3
+  EXPECT_EQ(bitmap::KeptBlockCount(), 0u);
+  for (uint32_t e : {2u, 3u})
+    EXPECT_NE(std::find(sent.begin(), sent.end(), BitmapEntry(e).data), sent.end()) << e;
+  bitmap::RunBitmapTask(BitmapTask(2, 4));
+  EXPECT_TRUE(device_.takeWritten() == blocks);
+
+  // Two pictures of 15 blocks each: no more than the bound is kept.
+  Encode(8, 14 * 2303 + 1, 0);
+  Encode(8, 14 * 2303 + 1, 0);
+  bitmap::RunBitmapTask(BitmapTask(4, bitmap::gbmpWriteNo()));
+  EXPECT_EQ(bitmap::KeptBlockCount(), bitmap::kKeptBlocks);
+  EXPECT_LE(bitmap::KeptBlockBytes(), bitmap::kKeptBytes);
+
+  bitmap::FreeBitmapRing();
+  EXPECT_EQ(bitmap::KeptBlockCount(), 0u);
+  EXPECT_EQ(bitmap::KeptBlockBytes(), 0u);
 }
 
 TEST_F(BitmapTaskTest, TheWorkersTaskRunnerIsTheBitmapTask) {

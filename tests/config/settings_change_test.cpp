@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "config/log.h"
 #include "config/settings.h"
+#include "config/settings_publish.h"
 #include "support/config_dir_test.h"
 #include "support/config_documents.h"
 #include "support/file_contents.h"
@@ -64,6 +66,56 @@ TEST_F(SnapshotTest, FailedReloadChangesNothing) {
   WriteBytes(ConfigFile(), "<Kestrune>");
   EXPECT_FALSE(config::LoadSettings());
   EXPECT_FALSE(config::SettingsChanged());
+}
+
+// The switches that every log entry reads without a copy of the snapshot
+// follow each way the snapshot changes.
+struct SwitchStep {
+  const char* name;
+  void (*change)(const std::string& configFile);
+};
+
+void ExpectSwitchesAsSettings(const char* step) {
+  for (int i = 0; i < config::kSettingCount; ++i) {
+    const auto setting = static_cast<config::Setting>(i);
+    EXPECT_EQ(config::SettingIsEnable(setting), config::SettingIs(setting, "Enable"))
+        << step << ": " << config::SettingName(setting);
+  }
+  EXPECT_EQ(config::LogOn(config::LOG_PRINTER_STAMPED),
+            config::SettingIs(config::Setting::PrinterAutolog, "Enable"))
+      << step;
+  EXPECT_EQ(config::LogOn(config::LOG_SCALE_TEXT),
+            config::SettingIs(config::Setting::ScaleAutolog, "Enable"))
+      << step;
+  EXPECT_FALSE(config::LogOn(3)) << step;
+}
+
+TEST_F(SnapshotTest, SwitchesFollowEveryChangeOfTheSnapshot) {
+  const std::string off = R"(">Disable</Autolog>)", on = R"(">Enable</Autolog>)";
+  const std::string enabled = Replaced(Replaced(Replaced(DefaultText(), off, on), off, on),
+                                       ">Disable</AutoCut>", ">Enable</AutoCut>");
+  ASSERT_NE(enabled, DefaultText());
+  const SwitchStep steps[] = {
+      {"load with logs on", [](const std::string&) {}},
+      {"one setting set",
+       [](const std::string&) { config::SetSetting(config::Setting::PrinterAutolog, "Disable"); }},
+      {"set to Enable",
+       [](const std::string&) { config::SetSetting(config::Setting::PrinterStatus, "Enable"); }},
+      {"reload of the default file",
+       [](const std::string& file) {
+         WriteBytes(file, DefaultText());
+         config::LoadSettingsOrDefaults();
+       }},
+      {"cleared", [](const std::string&) { config::ClearSettings(); }},
+      {"released", [](const std::string&) { config::ReleaseSettings(); }},
+  };
+  WriteBytes(ConfigFile(), enabled);
+  ASSERT_TRUE(config::LoadSettings());
+  ASSERT_TRUE(config::LogOn(config::LOG_PRINTER_STAMPED));
+  for (const SwitchStep& step : steps) {
+    step.change(ConfigFile());
+    ExpectSwitchesAsSettings(step.name);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,14 @@ struct ProcessResources {
 };
 
 ProcessResources CountProcessResources();
+// The count once it has held still for half a second (at most ten seconds):
+// the worker opens a log file for each entry it writes, so a single count can
+// catch one open for a moment.
+ProcessResources SettledProcessResources();
 // "12 descriptors, 3 threads"
 std::string Describe(const ProcessResources& resources);
+// What each descriptor refers to, one "fd -> target" a line, to tell a leak
+// from the count of a moment.
+std::string ListDescriptors();
 
 }  // namespace kestrune::test

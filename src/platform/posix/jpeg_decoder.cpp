@@ -41,7 +41,10 @@ constexpr uint32_t kMaxStripRows = 256;
 // Files up to this size are read whole with one call; a picture within the
 // printable bounds is far smaller. A larger file is read as it is decoded.
 constexpr off_t kWholeFileBytes = 64 << 20;
-constexpr std::size_t kBytesAlignment = 64;
+// On a page boundary, congruent to the file's offset 0 modulo 4096: the
+// system's copy out of the cached file then runs at full speed (a destination
+// 1 to 63 bytes past its source, modulo 4096, runs slower, up to four times).
+constexpr std::size_t kBytesAlignment = 4096;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -102,8 +105,7 @@ struct Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 };
 
-// The file's bytes, kept on a 64-byte boundary (a read into memory at 16 mod
-// 4096 is several times slower).
+// The file's bytes, kept on a page boundary (kBytesAlignment).
 class FileBytes {
  public:
   FileBytes() = default;
