@@ -217,12 +217,16 @@ bool Transient(DWORD error) {
          error == ERROR_LOCK_VIOLATION;
 }
 
+// The retries last a time, not a count: readers that keep the file open for
+// most of each moment (processes loading their settings on a busy machine)
+// can take tens of tries, and a loaded machine makes each try later.
 bool RenameOver(const char* from, const char* to) {
-  constexpr int kAttempts = 40;
+  constexpr ULONGLONG kRetryMilliseconds = 2000;
+  const ULONGLONG start = GetTickCount64();
   for (int attempt = 1;; ++attempt) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
-    if (!Transient(error) || attempt == kAttempts) {
+    if (!Transient(error) || GetTickCount64() - start >= kRetryMilliseconds) {
       RecordOsErrorCode("MoveFileExA", to, static_cast<int>(error));
       return false;
     }
