@@ -4,6 +4,7 @@
 #   build_trees.sh [--status DIR] TREE...
 #     linux      out/linux: the library, the tools, the tests, the benchmarks
 #     asan       out/linux-asan: AddressSanitizer and UndefinedBehaviorSanitizer
+#                (built with Clang)
 #     tsan       out/linux-tsan: ThreadSanitizer
 #     fuzz       out/fuzz: the fuzz targets (scripts/fuzz.sh -b)
 #     windows    out/windows: the 32-bit DLL and its tests, with the Wine prefix;
@@ -24,6 +25,15 @@ if [ "${1:-}" = --status ]; then
 fi
 [ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|packaging..." >&2; exit 2; }
 
+# A tree first configured with another compiler starts again: CMake would
+# drop its cache and with it the options given.
+compiler_of_tree() {  # dir compiler
+  local cache=$1/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$2\$" "$cache"; then
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
+}
+
 build_tree() {  # tree
   case $1 in
     linux)
@@ -31,7 +41,14 @@ build_tree() {  # tree
       cmake --build "$out/linux" -j "$jobs"
       ;;
     asan)
-      configure_linux "$out/linux-asan" -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
+      # Clang, as for the fuzzers: GCC's undefined-behaviour checks make the
+      # instrumented code two to six times slower to compile, and this tree was
+      # the longest build of the run. (ThreadSanitizer stays with GCC: the
+      # runtime's shared library, which the library under test needs, crashes
+      # at start in Clang 14, and GCC's TSan costs little more to compile.)
+      compiler_of_tree "$out/linux-asan" clang++
+      configure_linux "$out/linux-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
       cmake --build "$out/linux-asan" -j "$jobs"
       ;;
     tsan)

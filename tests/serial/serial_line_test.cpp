@@ -173,7 +173,7 @@ TEST_F(SerialLineTest, PurgeDrainsWhatWasWrittenFirst) {
 }
 
 static_assert(std::is_trivially_destructible_v<SerialLine>);
-constinit SerialLine gConstantLine;  // constant-initialised
+[[maybe_unused]] constinit SerialLine gConstantLine;  // constant-initialised
 
 }  // namespace
 }  // namespace kestrune::serial

@@ -119,8 +119,8 @@ TEST(SessionPageTest, ReceiptsComeFirstThenTheBoardsEvents) {
       "<h2 id=\"scale\">Scale board</h2>",
       "<code>PAUSE</code>",
       "<code></code> <span class=\"note\">an empty line: CR LF alone</span>",
-      "<code>WGT:101.235P00.350</code> <span class=\"note\">24 frames in 2.300 s: 1.235 kg, "
-      "tare 0.350 kg, status 1</span>",
+      ("<code>WGT:101.235P00.350</code> <span class=\"note\">24 frames in 2.300 s: 1.235 kg, "
+       "tare 0.350 kg, status 1</span>"),
   };
   size_t at = 0;
   for (const char* piece : inOrder) {

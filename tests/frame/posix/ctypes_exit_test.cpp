@@ -16,8 +16,13 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 
 // A sanitizer's runtime must come first in the process, which a plain
-// interpreter cannot give a library built with it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// interpreter cannot give a library built with it (GCC's macros, Clang's
+// features).
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitizedBuild = true;
 #else
 constexpr bool kSanitizedBuild = false;
