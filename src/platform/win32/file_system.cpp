@@ -219,9 +219,12 @@ bool Transient(DWORD error) {
 
 // The retries last a time, not a count: readers that keep the file open for
 // most of each moment (processes loading their settings on a busy machine)
-// can take tens of tries, and a loaded machine makes each try later.
+// can take tens of tries, and a loaded machine makes each try later. Two
+// busy processors under Wine, with a thread reopening the file at once, took
+// up to 80 tries and a second; a file held open throughout is given up after
+// five.
 bool RenameOver(const char* from, const char* to) {
-  constexpr ULONGLONG kRetryMilliseconds = 2000;
+  constexpr ULONGLONG kRetryMilliseconds = 5000;
   const ULONGLONG start = GetTickCount64();
   for (int attempt = 1;; ++attempt) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
