@@ -209,7 +209,9 @@ TEST_F(PrintTest, AFullTextRingIsPrintedWholeAndTheNextReceiptFollows) {
   }
   expected += kFeed;
   ASSERT_EQ(printer::BeginPrint(), HS_OK);
-  EXPECT_TRUE(WaitUntil([&] { return printer_.count("lf") >= static_cast<long>(size); }, 30000));
+  // Unloaded a few seconds (under Wine too); on two busy processors under
+  // Wine each line's write waits its turn several times, minutes in all.
+  EXPECT_TRUE(WaitWhileGrowing([&] { return printer_.count("lf"); }, size, 30000));
   const std::string printed = Printed();
   EXPECT_TRUE(printed == expected) << printed.size() << " bytes printed of " << expected.size();
 

@@ -22,6 +22,17 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs) {
   }
 }
 
+bool WaitWhileGrowing(const std::function<long()>& progress, long target, int stallMs) {
+  long last = progress();
+  while (last < target) {
+    long now = last;
+    if (!WaitUntil([&] { return (now = progress()) > last || now >= target; }, stallMs))
+      return false;
+    last = now;
+  }
+  return true;
+}
+
 void PrinterSimTest::SetUp() {
   ASSERT_TRUE(printer_.connected()) << "run me with with_printersim.sh";
   ASSERT_TRUE(printer_.reset());

@@ -17,6 +17,10 @@ namespace kestrune::testing {
 
 // Polls `done` every few milliseconds until it holds or `limitMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000);
+// Polls `progress` until it reaches `target`, for as long as it grows: false
+// once it has stood still for `stallMs`. A long print on a busy machine takes
+// what it takes; a worker that stops still fails.
+bool WaitWhileGrowing(const std::function<long()>& progress, long target, int stallMs);
 
 class PrinterSimTest : public ::testing::Test {
  protected:

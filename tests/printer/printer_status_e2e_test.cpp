@@ -138,6 +138,8 @@ TEST_F(StatusTest, AnEnabledPrinterStatusSendsNoRequest) {
     ASSERT_EQ(printer::BeginPrint(), HS_OK);
     ASSERT_TRUE(WaitForEntry(kEnd, printed + 1));
   }
+  // The end entry follows the write; the simulator may not have read it yet.
+  ASSERT_TRUE(printer_.sync());
   EXPECT_EQ(printer_.count("status"), 0);
   EXPECT_EQ(printer_.received(), "one\x0atwo\x0a");
   EXPECT_EQ(EntriesOf(Log(), "CheckPrinterStatus>>>"), std::vector<std::string>{})

@@ -78,9 +78,11 @@ TEST(PrinterThreads, ReceiptsComeOutWholeInTheOrderBeginPrintReturned) {
     ASSERT_TRUE(ParseReceiptLine(texts[at], &printed)) << "not a whole line: " << texts[at];
     ASSERT_EQ(printed, expected[at]) << "line " << at << " of the stream: " << texts[at];
   }
-  // One closing line feed per receipt: none was split into two tasks.
-  EXPECT_EQ(printer.count("lf"),
-            static_cast<long>(expected.size() + kThreads * kReceiptsPerThread));
+  // One closing line feed per receipt: none was split into two tasks. The last
+  // receipt's feed is written after its last line, so it may still be on its way.
+  const long feeds = static_cast<long>(expected.size() + kThreads * kReceiptsPerThread);
+  WaitUntil([&] { return printer.sync() && printer.count("lf") >= feeds; }, 30000);
+  EXPECT_EQ(printer.count("lf"), feeds);
 }
 
 }  // namespace
