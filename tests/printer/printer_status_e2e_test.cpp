@@ -71,6 +71,10 @@ TEST_F(StatusTest, OtherAnswersCountAsReady) {
   } cases[] = {{"KA1", "16"}, {"KA1", "32"}, {"KC1", "12"}, {"KC1", "30"}, {"KA2", "12 36"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " status " + c.status);
+    // The answer before is not ready for every model (KA1's "32" is KC1's
+    // paper lost): the new model's first check, late on a loaded machine,
+    // would find it and log the way back.
+    ASSERT_TRUE(printer_.reset());
     Start({{"Model", c.model}});
     ASSERT_TRUE(printer_.setStatus(c.status));
     ASSERT_TRUE(WaitForStatusRequests(2));

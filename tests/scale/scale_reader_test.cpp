@@ -56,9 +56,14 @@ TEST_F(LineReader, NoiseGivesThePresetWithTheMark) {
   EXPECT_EQ(ReadFresh(), Buffer("WGT:000.000P00.000\r\n", true));
 }
 
+// The piece of a line comes once, when the mode changes after the purge, and
+// the next is seconds away: however late this thread reads (a loaded machine),
+// the purge cannot drop it and no second piece can run on from it.
 TEST_F(LineReader, LineThatBreaksOffGivesTheBrokenPattern) {
-  Board({{"mode", "raw"}, Raw("WGT:1"), {"interval", "450"}});
-  EXPECT_EQ(ReadFresh(), Buffer("WGT:999.999P99.999\r\n", true));
+  Board({{"mode", "silent"}, Raw("WGT:1"), {"interval", "5000"}});
+  scale::PurgeScalePort();
+  Board({{"mode", "raw"}});
+  EXPECT_EQ(Read(), Buffer("WGT:999.999P99.999\r\n", true));
 }
 
 TEST_F(LineReader, SilentKg1BoardKeepsTheTareState) {
