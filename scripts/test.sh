@@ -25,10 +25,11 @@
 # priority (scripts/build_trees.sh); a stage starts as soon as its tree is
 # built. The tests mostly wait on devices and timers, so they run beside the
 # next build, and beside each other where they share nothing: the four test
-# suites (linux, asan, tsan, wine) and the fuzzers, which keep a processor
-# busy, run one at a time, and so do the two stages that use the Wine prefix
-# (wine, packaging). Each stage's output goes to out/test-run/STAGE.log and is
-# shown when the stage ends.
+# suites (linux, asan, tsan, wine) and the fuzzers run one at a time, and not
+# beside the valgrind loop and the soak, which keep the processors busy (the
+# suites' timed exchanges with the simulators need them); the two stages that
+# use the Wine prefix (wine, packaging) run one at a time. Each stage's output
+# goes to out/test-run/STAGE.log and is shown when the stage ends.
 #
 # KESTRUNE_JOBS: build jobs (all processors); KESTRUNE_TEST_JOBS: tests at a
 # time in a suite (twice the processors and 4 more, 8 to 16);
@@ -81,8 +82,13 @@ test_jobs=${KESTRUNE_TEST_JOBS:-$((2 * jobs + 4 < 8 ? 8 : 2 * jobs + 4 > 16 ? 16
 # What each stage needs built first, and which stages may not run together.
 declare -A stage_tree=([linux]=linux [setup]=linux [leaks]=linux [soak]=linux [asan]=asan
   [tsan]=tsan [fuzz]=fuzz [wine]=windows [packaging]="windows packaging")
-declare -A stage_group=([linux]=suite [asan]=suite [tsan]=suite [wine]="suite wine"
-  [fuzz]=suite [packaging]=wine)
+# A group's stages run one at a time; a stage waits for every running stage
+# that has one of its groups. The suites wait for each other and for the
+# valgrind loop and the soak, which keep the processors busy; those two run
+# together.
+declare -A stage_group=([linux]="suite leaks soak" [asan]="suite leaks soak"
+  [tsan]="suite leaks soak" [wine]="suite leaks soak wine" [fuzz]="suite leaks soak"
+  [leaks]=leaks [soak]=soak [packaging]=wine)
 declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [setup]="Set-up packages"
   [leaks]="Leaks: 1000 load/unload cycles in one process under valgrind"
