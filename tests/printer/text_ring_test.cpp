@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,100 @@ TEST_F(TextRingTest, LockedBufferHoldsQueueingBack) {
   EXPECT_TRUE(queued.load());
   ASSERT_GE(clock_.sleeps().size(), 3u);
   EXPECT_EQ(clock_.sleeps().front(), 19u);
+}
+
+// Lines from several threads at once: no entry is taken twice, none is lost,
+// each thread's lines keep their order, and the collect never takes an entry
+// whose fields are still being stored.
+constexpr int kQueuers = 8;
+
+std::string LineOf(int thread, int number) {
+  return std::to_string(thread) + ":" + std::to_string(number);
+}
+
+// Each thread's numbers in the order the lines were taken out; false on a
+// text that is no thread's.
+bool SortByThread(const std::vector<std::string>& texts, std::vector<std::vector<int>>* numbers) {
+  numbers->assign(kQueuers, {});
+  for (const std::string& text : texts) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const int thread = std::stoi(text.substr(0, colon));
+    if (thread < 0 || thread >= kQueuers) return false;
+    (*numbers)[thread].push_back(std::stoi(text.substr(colon + 1)));
+  }
+  return true;
+}
+
+TEST_F(TextRingTest, ThreadsQueueingTogetherFillTheRingToItsLastFreeEntry) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  constexpr int kTries = 1400;  // 11200 in all, 961 more than the ring takes
+  std::atomic<int> queued{0};
+  std::atomic<int> refused{0};
+  {
+    std::vector<std::unique_ptr<TestThread>> queuers;
+    for (int t = 0; t < kQueuers; ++t)
+      queuers.push_back(std::make_unique<TestThread>([&, t] {
+        for (int i = 0; i < kTries; ++i) {
+          const QueueResult result = printer::QueueText(LineOf(t, i).c_str(), t);
+          ++(result == QueueResult::Queued ? queued : refused);
+        }
+      }));
+  }
+  EXPECT_EQ(queued.load(), static_cast<int>(PRN_RING_SIZE - 1));
+  EXPECT_EQ(refused.load(), kQueuers * kTries - static_cast<int>(PRN_RING_SIZE - 1));
+  EXPECT_EQ(printer::TextWriteNo(), PRN_RING_SIZE - 1);
+  EXPECT_EQ(printer::TextRingEntry(PRN_RING_SIZE - 1).filled, 0u);
+
+  std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+  ASSERT_EQ(printer::CollectText(0, printer::TextWriteNo(), stage.data()), PRN_RING_SIZE - 1);
+  std::vector<std::vector<int>> numbers;
+  ASSERT_TRUE(SortByThread(TakeTexts(stage, PRN_RING_SIZE - 1), &numbers));
+  for (int t = 0; t < kQueuers; ++t)
+    for (std::size_t i = 1; i < numbers[t].size(); ++i)
+      ASSERT_LT(numbers[t][i - 1], numbers[t][i]) << "thread " << t;
+  // Room again: the next line goes into the entry kept empty.
+  EXPECT_EQ(printer::QueueText("after", 0), QueueResult::Queued);
+  EXPECT_EQ(printer::TextWriteNo(), 0u);
+}
+
+TEST_F(TextRingTest, RangesFixedWhileThreadsQueueHoldEveryLineOnceInEachThreadsOrder) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  constexpr int kLines = 3000;  // 24000 in all: the ring wraps twice
+  std::atomic<int> finished{0};
+  std::vector<std::string> taken;
+  bool complete = true;
+  {
+    std::vector<std::unique_ptr<TestThread>> queuers;
+    for (int t = 0; t < kQueuers; ++t)
+      queuers.push_back(std::make_unique<TestThread>([&, t] {
+        for (int i = 0; i < kLines; ++i)
+          while (printer::QueueText(LineOf(t, i).c_str(), t) != QueueResult::Queued) {
+          }
+        ++finished;
+      }));
+    // BeginPrint's and the worker's steps, over and over while they queue.
+    std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+    uint32_t begin = 0;
+    for (bool last = false; !last;) {
+      last = finished.load() == kQueuers;
+      printer::LockTextBuffer();
+      const uint32_t end = printer::TextWriteNo();
+      printer::UnlockTextBuffer();
+      const uint32_t count = printer::CollectText(begin, end, stage.data());
+      for (uint32_t i = 0; i < count; ++i) complete = complete && stage[i].data != nullptr;
+      for (const std::string& text : TakeTexts(stage, count)) taken.push_back(text);
+      begin = end;
+    }
+  }
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kQueuers * kLines));
+  std::vector<std::vector<int>> numbers;
+  ASSERT_TRUE(SortByThread(taken, &numbers));
+  for (int t = 0; t < kQueuers; ++t) {
+    ASSERT_EQ(numbers[t].size(), static_cast<std::size_t>(kLines)) << "thread " << t;
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(numbers[t][i], i) << "thread " << t;
+  }
 }
 
 using TaskQueueTest = PrinterBookkeepingTest;
