@@ -39,23 +39,21 @@
 #include "base/module_directory.h"
 #include "base/shared_record.h"
 #include "bitmap/aligned_buffer.h"
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/image_intake.h"
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/picture_headers.h"
 #include "bitmap/raster.h"
-#include "bitmap/ring_store.h"
 #include "bitmap/threshold.h"
 #include "bitmap/work_buffers.h"
 #include "bitmap_reference.h"
 #include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
-#include "printer/task_queue.h"
 
 namespace kestrune::bench {
 namespace {
@@ -135,9 +133,9 @@ bool LibraryPrint(const char* source) {
 // The worker's share, untimed: the ring emptied for the next round, its
 // blocks given back as the worker gives them back.
 void EmptyRing() {
-  while (printer::TakeTask()) {
+  while (printer::gPrintQueue.tasks.Take()) {
   }
-  bitmap::RollBack(0);
+  printer::gPrintQueue.raster.RollBack(0);
 }
 
 template <typename Step>
@@ -182,9 +180,9 @@ bool SameBytes(const std::string& source) {
   ReferenceConvert(source.c_str(), "reference.bmp");
   if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
   bool same = ReadAll("reference.bmp") == ReadAll("monochrome.bmp") &&
-              bitmap::gbmpWriteNo() == reference.size();
+              printer::gPrintQueue.raster.WriteNo() == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
-    const bitmap::BitmapBlock& block = bitmap::BitmapEntry(b);
+    const printer::BitmapBlock& block = printer::gPrintQueue.raster.Entry(b);
     same = reference[b] == std::string(reinterpret_cast<const char*>(block.data),
                                        static_cast<std::size_t>(block.length));
   }
@@ -430,7 +428,6 @@ bool OpenPrinterNowhere() {
 int main(int argc, char** argv) {
   using namespace kestrune;
   namespace fs = std::filesystem;
-  bitmap::ResetBitmapRing();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--make" && argc > 2) {
     fs::create_directories(argv[2]);

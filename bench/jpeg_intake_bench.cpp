@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "bitmap/aligned_buffer.h"
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/image_intake.h"
-#include "bitmap/ring_store.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
+#include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 
 namespace {
@@ -194,7 +193,6 @@ void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
   std::filesystem::current_path(Folder());
-  bitmap::ResetBitmapRing();
   PairedWithTurboJpeg(
       state, size,
       [&] {
@@ -203,7 +201,7 @@ void BM_JpegIntakePath(benchmark::State& state) {
       },
       [] {
         platform::LockGuard hold(printer::CSBitmap);
-        bitmap::RollBack(0);
+        printer::gPrintQueue.raster.RollBack(0);
       });
 }
 

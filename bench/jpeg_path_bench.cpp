@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/image_intake.h"
 #include "bitmap/picture.h"
-#include "bitmap/ring_store.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
+#include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 
 namespace kestrune::bench {
@@ -57,7 +56,7 @@ bool Measure(const std::string& size, double seconds) {
     const auto decoded = Clock::now();
     if (!bitmap::StoreJpegBlocks(path.c_str())) return false;
     const auto stored = Clock::now();
-    bitmap::RollBack(0);  // the worker's share, untimed
+    printer::gPrintQueue.raster.RollBack(0);  // the worker's share, untimed
     decodes.push_back(Ms(start, decoded));
     paths.push_back(Ms(decoded, stored));
     ratios.push_back(paths.back() / decodes.back());
@@ -77,7 +76,6 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(argv[1]);
   const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
-  kestrune::bitmap::ResetBitmapRing();
   for (const char* size : {"576x400", "576x4000", "2048x2048"})
     if (!kestrune::bench::Measure(size, seconds)) return 1;
   return 0;

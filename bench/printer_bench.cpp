@@ -27,8 +27,8 @@
 #include "config/settings.h"
 #include "frame/lifecycle.h"
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/text_ring.h"
 #include "printersim/printer_simulator.h"
 #include "support/default_configuration.h"
 
@@ -122,7 +122,7 @@ double QueueSeconds(int threads, int lines, const std::string& line) {
   go.count_down();
   for (auto& queuer : queuers) queuer.join();
   const double seconds = SecondsSince(start);
-  kestrune::printer::ResetTextRing(true);
+  kestrune::printer::gPrintQueue.text.Reset(true);
   return seconds;
 }
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/raster.h"
 #include "bitmap/threshold.h"
 #include "fuzz_check.h"
+#include "printer/print_queue.h"
 
 namespace {
 
@@ -51,14 +51,15 @@ void Encode(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
   image.darkIsOne = layout.lightFirst;
   Expect(PrintRasterBitmap(image, 0) == 1, "a checked one-bit file is stored");
   const uint32_t blocks = static_cast<uint32_t>(layout.height) / RASTER_BLOCK_ROWS + 1;
-  Expect(gbmpWriteNo() == blocks, "one entry for each block");
+  kestrune::printer::RasterRing& ring = kestrune::printer::gPrintQueue.raster;
+  Expect(ring.WriteNo() == blocks, "one entry for each block");
   for (uint32_t b = 0; b < blocks; ++b) {
-    const BitmapBlock& block = BitmapEntry(b);
+    const kestrune::printer::BitmapBlock& block = ring.Entry(b);
     Expect(block.data[0] == 0x1D && block.data[1] == 0x76, "each block is GS v 0");
     const uint32_t rows = block.data[6] | block.data[7] << 8;
     Expect(static_cast<uint32_t>(block.length) == 8 + rows * layout.rowBytes, "the block's length");
   }
-  FreeBitmapRing();
+  ring.Free();
 }
 
 }  // namespace

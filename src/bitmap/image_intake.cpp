@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "base/shared_record.h"
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/monochrome.h"
@@ -21,11 +20,11 @@
 #include "platform/file_system.h"
 #include "platform/image_decoder.h"
 #include "platform/time.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
 #include "printer/status_check.h"
-#include "printer/task_queue.h"
 
 namespace kestrune::bitmap {
 namespace {
@@ -89,7 +88,8 @@ void LogRefusal(const char* reason) {
 // Posts the blocks just stored; CSBitmap is held, so the task's range is
 // exactly this call's blocks.
 void PostBitmapTask() {
-  printer::PostTask(printer::TASK_PRINT_BITMAP, gbmpWriteNo());
+  printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_BITMAP,
+                                  printer::gPrintQueue.raster.WriteNo());
 }
 
 int EncodeAndPost(const MonoImage& image, const char* completeEntry) {

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/block_store.h"
 #include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
-#include "bitmap/ring_store.h"
 #include "bitmap/work_buffers.h"
+#include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
+#include "printer/raster_blocks.h"
 
 namespace kestrune::bitmap {
 namespace {
 
+using printer::BMP_RING_SIZE;
 using printer::PrinterLog;
 using printer::PrinterLogNumber;
 
@@ -99,20 +99,16 @@ void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uin
 bool StoreBlock(const MonoRows& image, uint32_t first, uint32_t count, int32_t location,
                 const uint8_t* keep, const BlockTexts& texts) {
   const std::size_t length = 8 + std::size_t{count} * image.rowBytes;
-  auto* data = static_cast<uint8_t*>(TakeBlock(length));
+  auto* data = static_cast<uint8_t*>(printer::TakeBlock(length));
   if (data == nullptr) {
     PrinterLog(texts.noMemory);
     return false;
   }
-  const uint32_t e = gbmpWriteNo();
+  printer::RasterRing& ring = printer::gPrintQueue.raster;
+  const uint32_t e = ring.WriteNo();
   PrinterLog(e == 0 ? texts.circlePrepare : texts.prepare);
   WriteBlock(image, first, count, keep, data);
-  BitmapBlock& entry = MutableBitmapEntry(e);
-  entry.data = data;
-  entry.filled = 1;
-  entry.length = static_cast<int32_t>(length);
-  entry.location = location;
-  SetBitmapWriteNo(e + 1);
+  ring.Store(data, static_cast<int32_t>(length), location);
   PrinterLogNumber(e == 0 ? texts.circleComplete : texts.complete, static_cast<int>(length));
   return true;
 }
@@ -121,19 +117,20 @@ int Encode(const MonoRows& image, int32_t location) {
   if (image.height == 0) return Refuse("height 0");
   const uint32_t full = image.height / RASTER_BLOCK_ROWS;
   if (full + 2 > BMP_RING_SIZE) return Refuse("more blocks than the ring holds");
-  const uint32_t start = gbmpWriteNo();
-  if (BitmapEntry((start + full + 1) % BMP_RING_SIZE).filled == 1) return 0;
+  printer::RasterRing& ring = printer::gPrintQueue.raster;
+  const uint32_t start = ring.WriteNo();
+  if (ring.Entry((start + full + 1) % BMP_RING_SIZE).filled == 1) return 0;
   uint8_t keep[kMaxMonoRowBytes];
   KeepMask(image.width, image.rowBytes, keep);
   for (uint32_t b = 0; b < full; ++b) {
     if (!StoreBlock(image, b * RASTER_BLOCK_ROWS, RASTER_BLOCK_ROWS, location, keep, kFullBlock)) {
-      RollBack(start);
+      ring.RollBack(start);
       return 0;
     }
   }
   if (!StoreBlock(image, full * RASTER_BLOCK_ROWS, image.height % RASTER_BLOCK_ROWS, location, keep,
                   kRestBlock)) {
-    RollBack(start);
+    ring.RollBack(start);
     return 0;
   }
   return 1;

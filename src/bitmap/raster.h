@@ -10,6 +10,8 @@
 
 namespace kestrune::bitmap {
 
+constexpr uint32_t RASTER_BLOCK_ROWS = 2303;
+
 // A caller's one-bit BMP (or "monochrome.bmp"): pixels from bfOffBits, the
 // palette from behind the info header, a file whose palette entry 0 is the
 // light colour printed the right way round. Rows missing from a short file

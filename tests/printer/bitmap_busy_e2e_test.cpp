@@ -13,7 +13,7 @@
 #include "harness/child_process.h"
 #include "harness/process_environment.h"
 #include "kestrune/kestrune.h"
-#include "printer/task_queue.h"
+#include "printer/print_queue.h"
 #include "support/pause.h"
 #include "support/test_thread.h"
 
@@ -55,7 +55,7 @@ TEST_F(BitmapBusy, AFlagHeldElsewhereFailsTheCallWithoutTouchingIt) {
   EXPECT_EQ(bitmap::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
   EXPECT_TRUE(IntakeEntries().empty());
   EXPECT_EQ(SharedFlagValue(SharedFlag::BitmapBusy), holderSlot_);
-  EXPECT_EQ(printer::PendingTaskCount(), 0u);
+  EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), 0u);
 }
 
 TEST_F(BitmapBusy, TheCallGoesOnWhenTheFlagIsGivenBack) {
