@@ -40,17 +40,17 @@
 #include "base/shared_record.h"
 #include "bitmap/aligned_buffer.h"
 #include "bitmap/bmp_format.h"
-#include "bitmap/image_intake.h"
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/picture_headers.h"
 #include "bitmap/raster.h"
 #include "bitmap/threshold.h"
-#include "bitmap/work_buffers.h"
+#include "bitmap/workspace.h"
 #include "bitmap_reference.h"
 #include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
@@ -120,21 +120,44 @@ bool MakePictureFile(const Size& size, const std::string& path) {
   return MakePicture(size, picture) && WritePicture(picture, kFirstOffset, path);
 }
 
-// ConvertToMonochrome and PrintRasterBitmap as PrintBitmapFile calls them,
-// the rows' memory kept for the next print as it keeps it.
+// The image library's share of PrintBitmapFile, on its own: the file to
+// "monochrome.bmp" and its rows to GS v 0 blocks, the workspace and the
+// blocks' memory kept from one print to the next as the printer keeps them.
+struct Library {
+  bitmap::Workspace work;
+  std::vector<bitmap::AlignedBuffer> blocks;
+  uint32_t count = 0;
+};
+Library gLibrary;
+
+bool EncodeBlocks(const bitmap::MonoImage& image) {
+  const bitmap::MonoFile rows = bitmap::RowsOf(image);
+  if (rows.reason != bitmap::ImageRefusal::None ||
+      bitmap::CheckRasterRows(rows.rows) != bitmap::ImageRefusal::None)
+    return false;
+  const bitmap::RasterBlocks blocks(rows.rows);
+  if (gLibrary.blocks.size() < blocks.Count()) gLibrary.blocks.resize(blocks.Count());
+  for (uint32_t b = 0; b < blocks.Count(); ++b) {
+    if (!gLibrary.blocks[b].Reserve(blocks.Length(b))) return false;
+    blocks.Write(b, gLibrary.blocks[b].data());
+  }
+  gLibrary.count = blocks.Count();
+  return true;
+}
+
 bool LibraryPrint(const char* source) {
-  platform::LockGuard hold(printer::CSBitmap);
-  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(source);
-  const bool stored = result.written && bitmap::PrintRasterBitmap(result.image, 0) == 1;
-  bitmap::KeepMonoRows(std::move(result.image.rows));
+  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(source, gLibrary.work);
+  const bool stored = result.written && EncodeBlocks(result.image);
+  gLibrary.work.monoRows = std::move(result.image.rows);
   return stored;
 }
 
-// The worker's share, untimed: the ring emptied for the next round, its
-// blocks given back as the worker gives them back.
+// The worker's share of PrintBitmapFile, untimed: the ring emptied for the
+// next round, its blocks given back as the worker gives them back.
 void EmptyRing() {
   while (printer::gPrintQueue.tasks.Take()) {
   }
+  platform::LockGuard hold(printer::CSBitmap);
   printer::gPrintQueue.raster.RollBack(0);
 }
 
@@ -179,14 +202,12 @@ bool SameBytes(const std::string& source) {
   std::vector<std::string> reference;
   ReferenceConvert(source.c_str(), "reference.bmp");
   if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
-  bool same = ReadAll("reference.bmp") == ReadAll("monochrome.bmp") &&
-              printer::gPrintQueue.raster.WriteNo() == reference.size();
+  bool same =
+      ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.count == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
-    const printer::BitmapBlock& block = printer::gPrintQueue.raster.Entry(b);
-    same = reference[b] == std::string(reinterpret_cast<const char*>(block.data),
-                                       static_cast<std::size_t>(block.length));
+    const bitmap::AlignedBuffer& block = gLibrary.blocks[b];
+    same = reference[b] == std::string(reinterpret_cast<const char*>(block.data()), block.size());
   }
-  EmptyRing();
   return same;
 }
 
@@ -347,9 +368,9 @@ bool Placements(const Size& size, const std::string& source, Figures& f) {
 // taken away untimed), with the page faults of one call.
 bool Call(const Size& size, const std::string& source, double seconds, Figures& f) {
   bool ok = true;
-  f.call = MedianMs(seconds, [&] { ok = ok && bitmap::PrintBitmapFile(source.c_str()) == HS_OK; });
+  f.call = MedianMs(seconds, [&] { ok = ok && printer::PrintBitmapFile(source.c_str()) == HS_OK; });
   const long faults = PageFaults();
-  ok = ok && bitmap::PrintBitmapFile(source.c_str()) == HS_OK;
+  ok = ok && printer::PrintBitmapFile(source.c_str()) == HS_OK;
   const long faulted = PageFaults() - faults;
   EmptyRing();
   std::printf("CALL %s %.4f %ld\n", SizeName(size).c_str(), f.call, faults < 0 ? -1 : faulted);

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bitmap/aligned_buffer.h"
-#include "bitmap/image_intake.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 
@@ -197,7 +197,7 @@ void BM_JpegIntakePath(benchmark::State& state) {
       state, size,
       [&] {
         platform::LockGuard hold(printer::CSBitmap);
-        return bitmap::StoreJpegBlocks(path.c_str());
+        return printer::StoreJpegBlocks(path.c_str());
       },
       [] {
         platform::LockGuard hold(printer::CSBitmap);

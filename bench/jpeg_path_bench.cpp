@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/image_intake.h"
 #include "bitmap/picture.h"
 #include "platform/image_decoder.h"
 #include "platform/lock.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 
@@ -54,7 +54,7 @@ bool Measure(const std::string& size, double seconds) {
     const auto start = Clock::now();
     if (decoder.Decode(path.c_str(), rows) != platform::JpegDecode::Decoded) return false;
     const auto decoded = Clock::now();
-    if (!bitmap::StoreJpegBlocks(path.c_str())) return false;
+    if (!printer::StoreJpegBlocks(path.c_str())) return false;
     const auto stored = Clock::now();
     printer::gPrintQueue.raster.RollBack(0);  // the worker's share, untimed
     decodes.push_back(Ms(start, decoded));

@@ -2,10 +2,9 @@
 // hand the work to the worker through the text ring and the task queue.
 #include "printer/printer_api.h"
 
-#include "bitmap/image_intake.h"
-#include "bitmap/work_buffers.h"
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
+#include "printer/picture_memory.h"
 #include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
@@ -82,10 +81,7 @@ void ShutdownPrinter(DetachKind kind) {
   // the ring's lock: nothing here may wait for them.
   if (kind != DetachKind::ExitThreadsGone && PrinterOpened()) ClosePrinterEx();
   gPrintQueue.TearDown(kind);
-  if (kind == DetachKind::Unload) {
-    bitmap::ReleaseWorkBuffers();
-    bitmap::ReleaseIntakeBuffers();
-  }
+  if (kind == DetachKind::Unload) ReleasePictureMemory();
 }
 
 }  // namespace kestrune::printer

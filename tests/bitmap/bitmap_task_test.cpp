@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/raster.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
 #include "config/settings.h"
@@ -16,6 +15,7 @@
 #include "printer/print_tasks.h"
 #include "printer/printer_port.h"
 #include "printer/printer_slots.h"
+#include "printer/raster_bitmap.h"
 #include "printer/raster_blocks.h"
 #include "support/fake_device.h"
 
@@ -45,7 +45,7 @@ class BitmapTaskTest : public BitmapTest {
                                                 .bitCount = 1,
                                                 .pixels = Rows1(width, height, r, bit)}));
     const uint32_t first = printer::gPrintQueue.raster.WriteNo();
-    EXPECT_EQ(bitmap::PrintRasterBitmap(dir_.File("image.bmp").c_str(), location), 1);
+    EXPECT_EQ(printer::PrintRasterBitmap(dir_.File("image.bmp").c_str(), location), 1);
     std::string blocks;
     for (uint32_t e = first; e != printer::gPrintQueue.raster.WriteNo();
          e = (e + 1) % printer::BMP_RING_SIZE)
@@ -103,13 +103,13 @@ TEST_F(BitmapTaskTest, AFullRingIsSentWhole) {
   ASSERT_TRUE(image.rows.Reserve(4));
   std::memset(image.rows.data(), 0, 4);
   uint32_t stored = 0;
-  while (stored < printer::BMP_RING_SIZE && bitmap::PrintRasterBitmap(image, 0) == 1) ++stored;
+  while (stored < printer::BMP_RING_SIZE && printer::PrintRasterBitmap(image, 0) == 1) ++stored;
   EXPECT_EQ(stored, printer::BMP_RING_SIZE - 1);
   EXPECT_EQ(printer::gPrintQueue.raster.Entry(printer::BMP_RING_SIZE - 1).filled, 0);
   printer::RunTask(BitmapTask(0, printer::gPrintQueue.raster.WriteNo()));
   EXPECT_EQ(device_.takeWritten().size(), stored * (8 + 4u));
   EXPECT_EQ(printer::gPrintQueue.raster.Entry(0).filled, 0);
-  EXPECT_EQ(bitmap::PrintRasterBitmap(image, 0), 1);
+  EXPECT_EQ(printer::PrintRasterBitmap(image, 0), 1);
 }
 
 TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {

@@ -14,7 +14,7 @@
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/raster.h"
-#include "bitmap/work_buffers.h"
+#include "bitmap/workspace.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
 
@@ -53,9 +53,10 @@ TEST_P(PlacementTest, TheConversionReadsAndWritesPlacedBuffers) {
       BmpFile({.width = 33, .height = 7, .gap = gap, .pixels = Rows24(33, 7, [](int x, int y) {
                                                        return (x + y) % 3 ? 0 : ~0u;
                                                      })}));
-  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(dir_.File("source.bmp").c_str());
+  bitmap::Workspace work;
+  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(dir_.File("source.bmp").c_str(), work);
   ASSERT_TRUE(result.written);
-  EXPECT_EQ(InPage(bitmap::ReadBuffer()->data()), (54 + gap) % 4096);
+  EXPECT_EQ(InPage(work.read.data()), (54 + gap) % 4096);
   EXPECT_EQ(InPage(result.image.rows.data()), 62u);
 }
 
@@ -67,8 +68,10 @@ TEST_P(PlacementTest, TheEncoderReadsIntoAPlacedBuffer) {
                       .bitCount = 1,
                       .gap = gap,
                       .pixels = Rows1(40, 9, 8, [](int x, int y) { return (x ^ y) & 1; })}));
-  ASSERT_EQ(bitmap::PrintRasterBitmap(dir_.File("image.bmp").c_str(), 0), 1);
-  EXPECT_EQ(InPage(bitmap::ReadBuffer()->data()), (62 + gap) % 4096);
+  bitmap::AlignedBuffer buffer;
+  ASSERT_EQ(bitmap::ReadMonoFile(dir_.File("image.bmp").c_str(), buffer).reason,
+            bitmap::ImageRefusal::None);
+  EXPECT_EQ(InPage(buffer.data()), (62 + gap) % 4096);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, PlacementTest,

@@ -2,8 +2,6 @@
 // the rows turned and inverted with their padding whitened, one-bit files as
 // they are really laid out, the ring's wrap, room check and rollback, and the
 // refusals.
-#include "bitmap/raster.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +10,13 @@
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
 #include "printer/print_queue.h"
+#include "printer/raster_bitmap.h"
 
 namespace kestrune::test {
 namespace {
 
-using bitmap::PrintRasterBitmap;
 using printer::BMP_RING_SIZE;
+using printer::PrintRasterBitmap;
 
 std::string Block(uint32_t index) {
   const printer::BitmapBlock& entry = printer::gPrintQueue.raster.Entry(index);

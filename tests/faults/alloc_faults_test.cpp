@@ -12,12 +12,12 @@
 
 #include "base/module_directory.h"
 #include "base/shared_record.h"
-#include "bitmap/image_intake.h"
 #include "bmp_bytes.h"
 #include "faults/worker_clock.h"
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
 #include "platform/time.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
@@ -202,7 +202,7 @@ TEST_F(AllocationFaults, EachImageBlockFailingInTurn) {
     const long before = Logged(c.entry);
     Arm(c.n);
     printer::SetBlockAllocator(FailingMalloc);
-    EXPECT_EQ(bitmap::PrintBitmapFile(path.c_str()), HS_FAIL);
+    EXPECT_EQ(printer::PrintBitmapFile(path.c_str()), HS_FAIL);
     printer::SetBlockAllocator(nullptr);
     EXPECT_EQ(gAllocations.load(), c.n);
     EXPECT_EQ(Logged(c.entry), before + 1);
@@ -212,7 +212,7 @@ TEST_F(AllocationFaults, EachImageBlockFailingInTurn) {
       for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(printer::gPrintQueue.raster.Entry(at + i).data, nullptr) << i;
     }
-    ASSERT_EQ(bitmap::PrintBitmapFile(path.c_str()), HS_OK);
+    ASSERT_EQ(printer::PrintBitmapFile(path.c_str()), HS_OK);
     ASSERT_TRUE(WaitFor([&] { return Occurrences(Device().written(), blocks[2]) == 1; }));
     ASSERT_TRUE(WaitFor([] { return printer::gPrintQueue.tasks.PendingCount() == 0; }));
     const std::string written = Device().takeWritten();

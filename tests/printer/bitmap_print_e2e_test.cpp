@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/image_intake.h"
 #include "bitmap_sim_fixture.h"
 #include "kestrune/kestrune.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 #include "support/pause.h"
@@ -247,7 +247,7 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
       writeNo = printer::gPrintQueue.raster.WriteNo();
     }
     const uint32_t pending = printer::gPrintQueue.tasks.PendingCount();
-    EXPECT_EQ(bitmap::PrintBitmapFile(c.name), HS_FAIL);
+    EXPECT_EQ(printer::PrintBitmapFile(c.name), HS_FAIL);
     Entries entries = RefusalEntries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), std::string("PrintBitmapFile>>>BmpFileName:") + c.name);
@@ -262,7 +262,7 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
 TEST_F(BitmapPrint, ANameOf259CharactersIsTried) {
   Start();
   const std::string name = Repeat('n', 255) + ".bmp";
-  EXPECT_EQ(bitmap::PrintBitmapFile(name.c_str()), HS_FAIL);
+  EXPECT_EQ(printer::PrintBitmapFile(name.c_str()), HS_FAIL);
   const Entries entries = IntakeEntries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1], "PrintBitmapFile>>Can not open bitmap image file");
@@ -274,7 +274,7 @@ TEST_F(BitmapPrint, ANotReadyPrinterFailsBeforeTheName) {
   ASSERT_TRUE(WaitReady(false));
   StartRecording();
   CopyPicture("pil24_w8.bmp");
-  EXPECT_EQ(bitmap::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
+  EXPECT_EQ(printer::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
   EXPECT_EQ(IntakeEntries(), Entries{"PrintBitmapFile>>>Printer not ready!"});
 }
 
@@ -347,7 +347,7 @@ TEST_F(BitmapPrint, AFullQueueIsWaitedFor) {
     for (uint32_t i = 0; i < printer::kTaskSlots; ++i)
       printer::gPrintQueue.tasks.Post(printer::TASK_CUT_PAPER);
     std::atomic<int> result{-1};
-    test::TestThread caller([&] { result = bitmap::PrintBitmapFile("pil24_w8.bmp"); });
+    test::TestThread caller([&] { result = printer::PrintBitmapFile("pil24_w8.bmp"); });
     test::PauseMs(300);
     EXPECT_EQ(result, -1) << "returned with no free slot";
     ASSERT_TRUE(printer::gPrintQueue.tasks.Take().has_value());

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "bitmap/image_intake.h"
 #include "kestrune/kestrune.h"
+#include "printer/image_intake.h"
 #include "printer/print_queue.h"
 
 namespace kestrune::testing {
@@ -42,7 +42,7 @@ Dots BitmapSimTest::ExpectedDots(const std::string& name) {
 int BitmapSimTest::PrintAndWait(const std::string& name) {
   constexpr const char* kEnd = "PrintBitmap-thread>>> -------Printing bitmap End -----";
   const long printed = CountOf(Log(), kEnd);
-  const int result = bitmap::PrintBitmapFile(name.c_str());
+  const int result = printer::PrintBitmapFile(name.c_str());
   if (result == HS_OK) {
     EXPECT_TRUE(WaitForEntry(kEnd, printed + 1, 30000)) << name;
   }
