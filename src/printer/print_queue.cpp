@@ -5,6 +5,12 @@
 
 namespace kestrune::printer {
 
+constinit platform::RecursiveLock CSTextRing;
+constinit platform::RecursiveLock CSBitmap;
+constinit platform::RecursiveLock CSTask;
+constinit platform::RecursiveLock CSPrinterReady;
+constinit platform::RecursiveLock CSPrinterPort;
+
 constinit PrintQueue gPrintQueue;
 constinit CCommunications& g_PrinterPort = gPrintQueue.port;
 

@@ -12,12 +12,6 @@
 
 namespace kestrune::printer {
 
-constinit platform::RecursiveLock CSTextRing;
-constinit platform::RecursiveLock CSBitmap;
-constinit platform::RecursiveLock CSTask;
-constinit platform::RecursiveLock CSPrinterReady;
-constinit platform::RecursiveLock CSPrinterPort;
-
 namespace {
 
 // Opens the printer when this process has not yet; `failEntry` is logged when

@@ -3,11 +3,13 @@
 // pages and them runs at full speed (bitmap/aligned_buffer.h): the reads of a
 // picture from its pixel offset, the one-bit rows of "monochrome.bmp" (62) and
 // the 24-bit rows of "jpgbmp24.bmp" (54), whatever the file's layout and
-// wherever the heap puts the memory.
+// wherever the heap puts the memory. The image library alone, without the
+// printer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "bitmap/aligned_buffer.h"
@@ -15,8 +17,9 @@
 #include "bitmap/picture.h"
 #include "bitmap/raster.h"
 #include "bitmap/workspace.h"
-#include "bitmap_fixture.h"
 #include "bmp_bytes.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace kestrune::test {
 namespace {
@@ -44,7 +47,19 @@ struct GapCase {
   uint32_t gap;  // bytes between the headers and the pixels
 };
 
-class PlacementTest : public BitmapTest, public ::testing::WithParamInterface<GapCase> {};
+// A temporary directory that is also the working directory, where
+// "monochrome.bmp" goes.
+class PlacementTest : public ::testing::TestWithParam<GapCase> {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  TempDir dir_;
+  std::filesystem::path previous_;
+};
 
 TEST_P(PlacementTest, TheConversionReadsAndWritesPlacedBuffers) {
   const uint32_t gap = GetParam().gap;
