@@ -40,15 +40,13 @@
 #include "base/shared_record.h"
 #include "bitmap/aligned_buffer.h"
 #include "bitmap/bmp_format.h"
-#include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/picture_headers.h"
-#include "bitmap/raster.h"
 #include "bitmap/threshold.h"
-#include "bitmap/workspace.h"
 #include "bitmap_reference.h"
 #include "config/settings.h"
 #include "kestrune/kestrune.h"
+#include "picture_blocks.h"
 #include "platform/lock.h"
 #include "printer/image_intake.h"
 #include "printer/print_queue.h"
@@ -120,36 +118,11 @@ bool MakePictureFile(const Size& size, const std::string& path) {
   return MakePicture(size, picture) && WritePicture(picture, kFirstOffset, path);
 }
 
-// The image library's share of PrintBitmapFile, on its own: the file to
-// "monochrome.bmp" and its rows to GS v 0 blocks, the workspace and the
-// blocks' memory kept from one print to the next as the printer keeps them.
-struct Library {
-  bitmap::Workspace work;
-  std::vector<bitmap::AlignedBuffer> blocks;
-  uint32_t count = 0;
-};
-Library gLibrary;
-
-bool EncodeBlocks(const bitmap::MonoImage& image) {
-  const bitmap::MonoFile rows = bitmap::RowsOf(image);
-  if (rows.reason != bitmap::ImageRefusal::None ||
-      bitmap::CheckRasterRows(rows.rows) != bitmap::ImageRefusal::None)
-    return false;
-  const bitmap::RasterBlocks blocks(rows.rows);
-  if (gLibrary.blocks.size() < blocks.Count()) gLibrary.blocks.resize(blocks.Count());
-  for (uint32_t b = 0; b < blocks.Count(); ++b) {
-    if (!gLibrary.blocks[b].Reserve(blocks.Length(b))) return false;
-    blocks.Write(b, gLibrary.blocks[b].data());
-  }
-  gLibrary.count = blocks.Count();
-  return true;
-}
+// The image library's share of PrintBitmapFile, on its own.
+PictureBlocks gLibrary;
 
 bool LibraryPrint(const char* source) {
-  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(source, gLibrary.work);
-  const bool stored = result.written && EncodeBlocks(result.image);
-  gLibrary.work.monoRows = std::move(result.image.rows);
-  return stored;
+  return gLibrary.FromBmp(source);
 }
 
 // The worker's share of PrintBitmapFile, untimed: the ring emptied for the
@@ -203,9 +176,9 @@ bool SameBytes(const std::string& source) {
   ReferenceConvert(source.c_str(), "reference.bmp");
   if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
   bool same =
-      ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.count == reference.size();
+      ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.Count() == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
-    const bitmap::AlignedBuffer& block = gLibrary.blocks[b];
+    const bitmap::AlignedBuffer& block = gLibrary.Block(b);
     same = reference[b] == std::string(reinterpret_cast<const char*>(block.data()), block.size());
   }
   return same;

@@ -1,7 +1,7 @@
-// The JPEG path of PrintBitmapFile on the caller's thread beside the system
-// decoder alone (libjpeg-turbo on Linux, GDI+ on Windows) for the same files,
-// self-timed so that the 32-bit Windows build runs it under Wine. Each path
-// run is paired with a decoder run; the ratio is the median of the pairs.
+// The JPEG path of PrintBitmapFile on the caller's thread (the image
+// library's share: bench/picture_blocks.h) beside the system decoder alone (libjpeg-turbo on Linux,
+// GDI+ on Windows) for the same files, self-timed so that the 32-bit Windows build runs it under
+// Wine. Each path run is paired with a decoder run; the ratio is the median of the pairs.
 //   jpeg_path_bench DIR [seconds]   DIR holds sceneWxH.jpg (jpeg_intake_bench
 //                                   makes them)
 // Prints "RESULT <size> <decode ms> <path ms> <path/decode>" per size.
@@ -14,11 +14,8 @@
 #include <vector>
 
 #include "bitmap/picture.h"
+#include "picture_blocks.h"
 #include "platform/image_decoder.h"
-#include "platform/lock.h"
-#include "printer/image_intake.h"
-#include "printer/print_queue.h"
-#include "printer/printer_locks.h"
 
 namespace kestrune::bench {
 namespace {
@@ -47,16 +44,15 @@ bool Measure(const std::string& size, double seconds) {
                ? picture.rows.data()
                : nullptr;
   };
-  platform::LockGuard hold(printer::CSBitmap);
+  PictureBlocks library;
   std::vector<double> decodes, paths, ratios;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (ratios.size() < 5 || (Clock::now() < end && ratios.size() < 2000)) {
     const auto start = Clock::now();
     if (decoder.Decode(path.c_str(), rows) != platform::JpegDecode::Decoded) return false;
     const auto decoded = Clock::now();
-    if (!printer::StoreJpegBlocks(path.c_str())) return false;
+    if (!library.FromJpeg(path.c_str())) return false;
     const auto stored = Clock::now();
-    printer::gPrintQueue.raster.RollBack(0);  // the worker's share, untimed
     decodes.push_back(Ms(start, decoded));
     paths.push_back(Ms(decoded, stored));
     ratios.push_back(paths.back() / decodes.back());
