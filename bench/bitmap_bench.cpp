@@ -1,6 +1,8 @@
 // The caller's side of an image print, file to "monochrome.bmp" to GS v 0
-// blocks in the bitmap ring, timed beside the plain reference of the same
-// steps and beside reading the file (the floor). Self-timed, so that the same
+// blocks (the image library's share, bench/picture_blocks.h; PrintBitmapFile
+// itself, with the ring and the task, as its caller times it), timed beside
+// the plain reference of the same steps and beside reading the file (the
+// floor). Self-timed, so that the same
 // program runs natively and as the 32-bit Windows build under Wine.
 //   bitmap_bench [seconds per measurement]   the table
 //   bitmap_bench --make DIR                  writes the benchmark's pictures
