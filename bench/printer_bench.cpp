@@ -27,8 +27,8 @@
 #include "config/settings.h"
 #include "frame/lifecycle.h"
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/text_ring.h"
 #include "printersim/printer_simulator.h"
 #include "support/default_configuration.h"
 
@@ -129,7 +129,7 @@ double QueueSeconds(int threads, int lines, const std::string& line) {
       std::chrono::duration<double>(*std::max_element(ends.begin(), ends.end()) -
                                     *std::min_element(starts.begin(), starts.end()))
           .count();
-  kestrune::printer::ResetTextRing(true);
+  kestrune::printer::gPrintQueue.text.Reset(true);
   return seconds;
 }
 
