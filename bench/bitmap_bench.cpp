@@ -1,6 +1,8 @@
 // The caller's side of an image print, file to "monochrome.bmp" to GS v 0
-// blocks in the bitmap ring, timed beside the plain reference of the same
-// steps and beside reading the file (the floor). Self-timed, so that the same
+// blocks (the image library's share, bench/picture_blocks.h; PrintBitmapFile
+// itself, with the ring and the task, as its caller times it), timed beside
+// the plain reference of the same steps and beside reading the file (the
+// floor). Self-timed, so that the same
 // program runs natively and as the 32-bit Windows build under Wine.
 //   bitmap_bench [seconds per measurement]   the table
 //   bitmap_bench --make DIR                  writes the benchmark's pictures
@@ -39,23 +41,19 @@
 #include "base/module_directory.h"
 #include "base/shared_record.h"
 #include "bitmap/aligned_buffer.h"
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/bmp_format.h"
-#include "bitmap/image_intake.h"
-#include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/picture_headers.h"
-#include "bitmap/raster.h"
-#include "bitmap/ring_store.h"
 #include "bitmap/threshold.h"
-#include "bitmap/work_buffers.h"
 #include "bitmap_reference.h"
 #include "config/settings.h"
 #include "kestrune/kestrune.h"
+#include "picture_blocks.h"
 #include "platform/lock.h"
+#include "printer/image_intake.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
-#include "printer/task_queue.h"
 
 namespace kestrune::bench {
 namespace {
@@ -122,22 +120,20 @@ bool MakePictureFile(const Size& size, const std::string& path) {
   return MakePicture(size, picture) && WritePicture(picture, kFirstOffset, path);
 }
 
-// ConvertToMonochrome and PrintRasterBitmap as PrintBitmapFile calls them,
-// the rows' memory kept for the next print as it keeps it.
+// The image library's share of PrintBitmapFile, on its own.
+PictureBlocks gLibrary;
+
 bool LibraryPrint(const char* source) {
-  platform::LockGuard hold(printer::CSBitmap);
-  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(source);
-  const bool stored = result.written && bitmap::PrintRasterBitmap(result.image, 0) == 1;
-  bitmap::KeepMonoRows(std::move(result.image.rows));
-  return stored;
+  return gLibrary.FromBmp(source);
 }
 
-// The worker's share, untimed: the ring emptied for the next round, its
-// blocks given back as the worker gives them back.
+// The worker's share of PrintBitmapFile, untimed: the ring emptied for the
+// next round, its blocks given back as the worker gives them back.
 void EmptyRing() {
-  while (printer::TakeTask()) {
+  while (printer::gPrintQueue.tasks.Take()) {
   }
-  bitmap::RollBack(0);
+  platform::LockGuard hold(printer::CSBitmap);
+  printer::gPrintQueue.raster.RollBack(0);
 }
 
 template <typename Step>
@@ -181,14 +177,12 @@ bool SameBytes(const std::string& source) {
   std::vector<std::string> reference;
   ReferenceConvert(source.c_str(), "reference.bmp");
   if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
-  bool same = ReadAll("reference.bmp") == ReadAll("monochrome.bmp") &&
-              bitmap::gbmpWriteNo() == reference.size();
+  bool same =
+      ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.Count() == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
-    const bitmap::BitmapBlock& block = bitmap::BitmapEntry(b);
-    same = reference[b] == std::string(reinterpret_cast<const char*>(block.data),
-                                       static_cast<std::size_t>(block.length));
+    const bitmap::AlignedBuffer& block = gLibrary.Block(b);
+    same = reference[b] == std::string(reinterpret_cast<const char*>(block.data()), block.size());
   }
-  EmptyRing();
   return same;
 }
 
@@ -349,9 +343,9 @@ bool Placements(const Size& size, const std::string& source, Figures& f) {
 // taken away untimed), with the page faults of one call.
 bool Call(const Size& size, const std::string& source, double seconds, Figures& f) {
   bool ok = true;
-  f.call = MedianMs(seconds, [&] { ok = ok && bitmap::PrintBitmapFile(source.c_str()) == HS_OK; });
+  f.call = MedianMs(seconds, [&] { ok = ok && printer::PrintBitmapFile(source.c_str()) == HS_OK; });
   const long faults = PageFaults();
-  ok = ok && bitmap::PrintBitmapFile(source.c_str()) == HS_OK;
+  ok = ok && printer::PrintBitmapFile(source.c_str()) == HS_OK;
   const long faulted = PageFaults() - faults;
   EmptyRing();
   std::printf("CALL %s %.4f %ld\n", SizeName(size).c_str(), f.call, faults < 0 ? -1 : faulted);
@@ -430,7 +424,6 @@ bool OpenPrinterNowhere() {
 int main(int argc, char** argv) {
   using namespace kestrune;
   namespace fs = std::filesystem;
-  bitmap::ResetBitmapRing();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--make" && argc > 2) {
     fs::create_directories(argv[2]);

@@ -1,6 +1,7 @@
-// The JPEG path of PrintBitmapFile on the caller's thread (decode into the
-// 24-bit picture, "jpgbmp24.bmp", the conversion with "monochrome.bmp", the
-// raster blocks in the ring) beside libjpeg-turbo's own decode of the same
+// The JPEG path of PrintBitmapFile on the caller's thread, the image
+// library's share (decode into the 24-bit picture, "jpgbmp24.bmp", the
+// conversion with "monochrome.bmp", the raster blocks: bench/picture_blocks.h)
+// beside libjpeg-turbo's own decode of the same
 // file, for the picture sizes a receipt printer takes. The pictures are made
 // here with libjpeg-turbo (quality 90, 4:2:0). Goal: the path at most 1.15 x
 // the decode's processor time (user and system, every thread of the process:
@@ -18,12 +19,8 @@
 #include <vector>
 
 #include "bitmap/aligned_buffer.h"
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
-#include "bitmap/ring_store.h"
+#include "picture_blocks.h"
 #include "platform/image_decoder.h"
-#include "platform/lock.h"
-#include "printer/printer_locks.h"
 
 namespace {
 
@@ -187,24 +184,15 @@ void BM_LibraryDecode(benchmark::State& state) {
       [] {});
 }
 
-// The caller's side of PrintBitmapFile's JPEG branch (without posting the
-// task; the log is off); the worker's share, taking the blocks out of the ring
-// and giving their memory back, is untimed.
+// The caller's side of PrintBitmapFile's JPEG branch as the image library
+// does it (the printer's ring, task and log entries left out).
 void BM_JpegIntakePath(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const std::string path = JpegFile(size);
   std::filesystem::current_path(Folder());
-  bitmap::ResetBitmapRing();
+  static bench::PictureBlocks library;
   PairedWithTurboJpeg(
-      state, size,
-      [&] {
-        platform::LockGuard hold(printer::CSBitmap);
-        return bitmap::StoreJpegBlocks(path.c_str());
-      },
-      [] {
-        platform::LockGuard hold(printer::CSBitmap);
-        bitmap::RollBack(0);
-      });
+      state, size, [&] { return library.FromJpeg(path.c_str()); }, [] {});
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

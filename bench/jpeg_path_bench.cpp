@@ -1,7 +1,7 @@
-// The JPEG path of PrintBitmapFile on the caller's thread beside the system
-// decoder alone (libjpeg-turbo on Linux, GDI+ on Windows) for the same files,
-// self-timed so that the 32-bit Windows build runs it under Wine. Each path
-// run is paired with a decoder run; the ratio is the median of the pairs.
+// The JPEG path of PrintBitmapFile on the caller's thread (the image
+// library's share: bench/picture_blocks.h) beside the system decoder alone (libjpeg-turbo on Linux,
+// GDI+ on Windows) for the same files, self-timed so that the 32-bit Windows build runs it under
+// Wine. Each path run is paired with a decoder run; the ratio is the median of the pairs.
 //   jpeg_path_bench DIR [seconds]   DIR holds sceneWxH.jpg (jpeg_intake_bench
 //                                   makes them)
 // Prints "RESULT <size> <decode ms> <path ms> <path/decode>" per size.
@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
 #include "bitmap/picture.h"
-#include "bitmap/ring_store.h"
+#include "picture_blocks.h"
 #include "platform/image_decoder.h"
-#include "platform/lock.h"
-#include "printer/printer_locks.h"
 
 namespace kestrune::bench {
 namespace {
@@ -48,16 +44,15 @@ bool Measure(const std::string& size, double seconds) {
                ? picture.rows.data()
                : nullptr;
   };
-  platform::LockGuard hold(printer::CSBitmap);
+  PictureBlocks library;
   std::vector<double> decodes, paths, ratios;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (ratios.size() < 5 || (Clock::now() < end && ratios.size() < 2000)) {
     const auto start = Clock::now();
     if (decoder.Decode(path.c_str(), rows) != platform::JpegDecode::Decoded) return false;
     const auto decoded = Clock::now();
-    if (!bitmap::StoreJpegBlocks(path.c_str())) return false;
+    if (!library.FromJpeg(path.c_str())) return false;
     const auto stored = Clock::now();
-    bitmap::RollBack(0);  // the worker's share, untimed
     decodes.push_back(Ms(start, decoded));
     paths.push_back(Ms(decoded, stored));
     ratios.push_back(paths.back() / decodes.back());
@@ -77,7 +72,6 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(argv[1]);
   const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
-  kestrune::bitmap::ResetBitmapRing();
   for (const char* size : {"576x400", "576x4000", "2048x2048"})
     if (!kestrune::bench::Measure(size, seconds)) return 1;
   return 0;

@@ -27,8 +27,8 @@
 #include "config/settings.h"
 #include "frame/lifecycle.h"
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/text_ring.h"
 #include "printersim/printer_simulator.h"
 #include "support/default_configuration.h"
 
@@ -107,22 +107,29 @@ bool StartSimulator(kestrune::printersim::PrinterSimulator& sim, benchmark::Stat
 }
 
 // Seconds for `threads` threads to queue `lines` lines between them, started
-// together: the threads are made and waiting before the clock starts, so that
-// the figure is the library's and not the system's thread creation. The ring
-// is emptied afterwards, outside the timing.
+// together: from the first line of the first thread to start to the last line
+// of the last to end. The threads are made and waiting before, and end and
+// are joined after, so that the figure is the library's and not the system's
+// making, waking and ending of threads. The ring is emptied afterwards,
+// outside the timing.
 double QueueSeconds(int threads, int lines, const std::string& line) {
   std::latch go(1);
+  std::vector<Clock::time_point> starts(threads), ends(threads);
   std::vector<std::thread> queuers;
   for (int t = 0; t < threads; ++t)
-    queuers.emplace_back([&] {
+    queuers.emplace_back([&, t] {
       go.wait();
+      starts[t] = Clock::now();
       for (int i = 0; i < lines / threads; ++i) kestrune::printer::PrintText(line.c_str(), 0);
+      ends[t] = Clock::now();
     });
-  const auto start = Clock::now();
   go.count_down();
   for (auto& queuer : queuers) queuer.join();
-  const double seconds = SecondsSince(start);
-  kestrune::printer::ResetTextRing(true);
+  const double seconds =
+      std::chrono::duration<double>(*std::max_element(ends.begin(), ends.end()) -
+                                    *std::min_element(starts.begin(), starts.end()))
+          .count();
+  kestrune::printer::gPrintQueue.text.Reset(true);
   return seconds;
 }
 

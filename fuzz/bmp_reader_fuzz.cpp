@@ -1,10 +1,9 @@
 // The BMP checks on any bytes, and what a file that passes them goes on to:
-// a 24-bit file's rows through the threshold, a one-bit file's rows into the
-// bitmap ring. Rows the input lacks are white, as in the library's reads.
+// a 24-bit file's rows through the threshold, a one-bit file's rows to
+// raster blocks. Rows the input lacks are white, as in the library's reads.
 #include <cstdint>
 #include <cstring>
 
-#include "bitmap/bitmap_ring.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/raster.h"
 #include "bitmap/threshold.h"
@@ -49,24 +48,28 @@ void Encode(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
   image.height = layout.height;
   image.rowBytes = layout.rowBytes;
   image.darkIsOne = layout.lightFirst;
-  Expect(PrintRasterBitmap(image, 0) == 1, "a checked one-bit file is stored");
-  const uint32_t blocks = static_cast<uint32_t>(layout.height) / RASTER_BLOCK_ROWS + 1;
-  Expect(gbmpWriteNo() == blocks, "one entry for each block");
-  for (uint32_t b = 0; b < blocks; ++b) {
-    const BitmapBlock& block = BitmapEntry(b);
-    Expect(block.data[0] == 0x1D && block.data[1] == 0x76, "each block is GS v 0");
-    const uint32_t rows = block.data[6] | block.data[7] << 8;
-    Expect(static_cast<uint32_t>(block.length) == 8 + rows * layout.rowBytes, "the block's length");
+  const MonoFile rows = RowsOf(image);
+  Expect(rows.reason == ImageRefusal::None && CheckRasterRows(rows.rows) == ImageRefusal::None,
+         "a checked one-bit file is encoded");
+  const RasterBlocks blocks(rows.rows);
+  Expect(blocks.Count() == static_cast<uint32_t>(layout.height) / RASTER_BLOCK_ROWS + 1,
+         "one block for each 2303 rows and the rest");
+  AlignedBuffer block;
+  for (uint32_t b = 0; b < blocks.Count(); ++b) {
+    if (!block.Reserve(blocks.Length(b))) return;
+    blocks.Write(b, block.data());
+    Expect(block.data()[0] == 0x1D && block.data()[1] == 0x76, "each block is GS v 0");
+    const uint32_t count = block.data()[6] | block.data()[7] << 8;
+    Expect(block.size() == 8 + count * layout.rowBytes, "the block's length");
   }
-  FreeBitmapRing();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const BmpCheck colour = CheckBmp24(data, size, size);
-  if (colour.reason == nullptr) Convert(data, size, colour.layout);
+  if (colour.reason == ImageRefusal::None) Convert(data, size, colour.layout);
   const BmpCheck mono = CheckBmp1(data, size, size);
-  if (mono.reason == nullptr) Encode(data, size, mono.layout);
+  if (mono.reason == ImageRefusal::None) Encode(data, size, mono.layout);
   return 0;
 }

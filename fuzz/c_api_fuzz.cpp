@@ -22,8 +22,8 @@
 #include "fuzz_check.h"
 #include "fuzz_instance.h"
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/task_queue.h"
 #include "scale/scale_api.h"
 #include "support/fake_device.h"
 #include "support/temp_dir.h"
@@ -158,7 +158,7 @@ void Fault(FuzzedDataProvider& input, Terminal& terminal, FakeDevice& board) {
 // A full task queue makes a posting call wait for the worker, which cannot
 // print while the printer is gone: such calls are left out then.
 bool QueueHasRoom() {
-  return printer::PendingTaskCount() < printer::kTaskSlots - 1;
+  return printer::gPrintQueue.tasks.PendingCount() < printer::kTaskSlots - 1;
 }
 
 void Call(FuzzedDataProvider& input, Terminal& terminal, FakeDevice& board) {

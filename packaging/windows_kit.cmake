@@ -16,7 +16,7 @@ endif()
 
 # Debug information in everything the binaries are made of (-g changes no
 # instruction); objcopy then moves it into the debug zip's files.
-foreach(target IN ITEMS kestrune_core pugixml expat ${KESTRUNE_KIT_BINARIES})
+foreach(target IN ITEMS kestrune_platform kestrune_bitmap kestrune_core pugixml expat ${KESTRUNE_KIT_BINARIES})
   if(TARGET ${target})
     target_compile_options(${target} PRIVATE -g)
   endif()

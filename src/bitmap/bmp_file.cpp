@@ -9,7 +9,7 @@ InputFile::~InputFile() {
 }
 
 // Only a regular file, opened without waiting: a FIFO would hold the caller
-// (and CSBitmap) until its writer came.
+// (and the locks it holds) until its writer came.
 bool InputFile::Open(const char* path) {
   file_ = platform::OpenFile(path, "rb", platform::FileRole::Picture);
   if (file_ == nullptr) return false;

@@ -25,34 +25,35 @@ bool KnownInfoSize(uint32_t size) {
 }
 
 // The checks both depths share; fills the layout's headers, width and height.
-const char* CheckCommon(const uint8_t* head, std::size_t headLength, uint64_t fileSize,
-                        uint16_t bitCount, BmpLayout& layout) {
-  if (headLength < kHeadersSize || fileSize < kHeadersSize) return "shorter than its headers";
+ImageRefusal CheckCommon(const uint8_t* head, std::size_t headLength, uint64_t fileSize,
+                         uint16_t bitCount, BmpLayout& layout) {
+  if (headLength < kHeadersSize || fileSize < kHeadersSize) return ImageRefusal::ShorterThanHeaders;
   uint8_t bytes[kHeadersSize];
   for (std::size_t i = 0; i < kHeadersSize; ++i) bytes[i] = head[i];
   layout.headers = DecodeBmpHeaders(bytes);
   const BitmapFileHeader& file = layout.headers.file;
   const BitmapInfoHeader& info = layout.headers.info;
-  if (file.bfType != kBmpType) return "not a BMP file";
-  if (!KnownInfoSize(info.biSize)) return "unknown info header size";
-  if (fileSize < kFileHeaderSize + info.biSize) return "shorter than its headers";
-  if (info.biBitCount != bitCount) return bitCount == 1 ? "not a one-bit BMP" : "not a 24-bit BMP";
-  if (info.biCompression != 0) return "compressed";
-  if (info.biWidth <= 0 || info.biWidth > kMaxWidth) return "width out of range";
-  if (info.biHeight < 0) return "negative height";
-  if (info.biHeight > kMaxHeight) return "height out of range";
-  if (int64_t{info.biWidth} * info.biHeight > kMaxPixels) return "too many pixels";
+  if (file.bfType != kBmpType) return ImageRefusal::NotBmp;
+  if (!KnownInfoSize(info.biSize)) return ImageRefusal::UnknownInfoSize;
+  if (fileSize < kFileHeaderSize + info.biSize) return ImageRefusal::ShorterThanHeaders;
+  if (info.biBitCount != bitCount)
+    return bitCount == 1 ? ImageRefusal::NotOneBit : ImageRefusal::NotTwentyFourBit;
+  if (info.biCompression != 0) return ImageRefusal::Compressed;
+  if (info.biWidth <= 0 || info.biWidth > kMaxWidth) return ImageRefusal::WidthOutOfRange;
+  if (info.biHeight < 0) return ImageRefusal::NegativeHeight;
+  if (info.biHeight > kMaxHeight) return ImageRefusal::HeightOutOfRange;
+  if (int64_t{info.biWidth} * info.biHeight > kMaxPixels) return ImageRefusal::TooManyPixels;
   layout.width = info.biWidth;
   layout.height = info.biHeight;
   layout.pixelOffset = file.bfOffBits;
   layout.lightFirst = false;
-  return nullptr;
+  return ImageRefusal::None;
 }
 
-const char* CheckOffset(const BmpLayout& layout, std::size_t headersEnd, uint64_t fileSize) {
-  if (layout.pixelOffset < headersEnd) return "pixel data inside the headers";
-  if (layout.pixelOffset > fileSize) return "pixel data beyond the end of the file";
-  return nullptr;
+ImageRefusal CheckOffset(const BmpLayout& layout, std::size_t headersEnd, uint64_t fileSize) {
+  if (layout.pixelOffset < headersEnd) return ImageRefusal::PixelsInsideHeaders;
+  if (layout.pixelOffset > fileSize) return ImageRefusal::PixelsBeyondEnd;
+  return ImageRefusal::None;
 }
 
 unsigned PaletteLuminance(const uint8_t* entry) {
@@ -104,7 +105,7 @@ void EncodeBmpHeaders(const BmpHeaders& h, uint8_t (&bytes)[kHeadersSize]) {
 BmpCheck CheckBmp24(const uint8_t* head, std::size_t headLength, uint64_t fileSize) {
   BmpCheck check{};
   check.reason = CheckCommon(head, headLength, fileSize, 24, check.layout);
-  if (check.reason != nullptr) return check;
+  if (check.reason != ImageRefusal::None) return check;
   BmpLayout& layout = check.layout;
   layout.rowBytes = (static_cast<uint32_t>(layout.width) * 3 + 3) & ~3u;
   layout.pixelBytes = layout.rowBytes * static_cast<uint32_t>(layout.height);
@@ -116,17 +117,17 @@ BmpCheck CheckBmp1(const uint8_t* head, std::size_t headLength, uint64_t fileSiz
   BmpCheck check{};
   BmpLayout& layout = check.layout;
   check.reason = CheckCommon(head, headLength, fileSize, 1, layout);
-  if (check.reason != nullptr) return check;
-  if (layout.height == 0) return {"height 0", layout};
+  if (check.reason != ImageRefusal::None) return check;
+  if (layout.height == 0) return {ImageRefusal::HeightZero, layout};
   const std::size_t palette = kFileHeaderSize + layout.headers.info.biSize;
   if (headLength < palette + kMonoPaletteSize || fileSize < palette + kMonoPaletteSize)
-    return {"shorter than its palette", layout};
+    return {ImageRefusal::ShorterThanPalette, layout};
   const uint32_t leastRow = (static_cast<uint32_t>(layout.width) + 31) / 32 * 4;
   const uint32_t sizeImage = layout.headers.info.biSizeImage;
   const uint64_t total = sizeImage != 0 ? sizeImage : uint64_t{leastRow} * layout.height;
   const uint64_t rowBytes = total / static_cast<uint32_t>(layout.height);
-  if (rowBytes < leastRow) return {"row length shorter than the width", layout};
-  if (rowBytes > kMaxMonoRowBytes) return {"row length out of range", layout};
+  if (rowBytes < leastRow) return {ImageRefusal::RowShorterThanWidth, layout};
+  if (rowBytes > kMaxMonoRowBytes) return {ImageRefusal::RowOutOfRange, layout};
   layout.rowBytes = static_cast<uint32_t>(rowBytes);
   layout.pixelBytes = layout.rowBytes * static_cast<uint32_t>(layout.height);
   layout.lightFirst = PaletteLuminance(head + palette) > PaletteLuminance(head + palette + 4);

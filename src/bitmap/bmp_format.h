@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bitmap/image_refusal.h"
+
 namespace kestrune::bitmap {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -66,10 +68,9 @@ struct BmpLayout {
   bool lightFirst;
 };
 
-// The result of a check: `reason` is null when the file can be used, else a
-// short text for the log ("compressed", "width out of range", ...).
+// The result of a check: `reason` is None when the file can be used.
 struct BmpCheck {
-  const char* reason;
+  ImageRefusal reason;
   BmpLayout layout;
 };
 

@@ -1,15 +1,12 @@
 #include "bitmap/monochrome.h"
 
 #include <cstring>
-#include <string>
+#include <utility>
 
 #include "bitmap/bmp_file.h"
 #include "bitmap/bmp_format.h"
 #include "bitmap/picture_headers.h"
 #include "bitmap/threshold.h"
-#include "bitmap/work_buffers.h"
-#include "printer/printer_locks.h"
-#include "printer/printer_log.h"
 
 namespace kestrune::bitmap {
 namespace {
@@ -20,8 +17,7 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 
 constexpr uint8_t kPalette[kMonoPaletteSize] = {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
 
-ConvertResult Refuse(const char* reason) {
-  printer::PrinterLog(("ConvertToMonochrome>>>Refused: " + std::string(reason) + "\r\n").c_str());
+ConvertResult Refuse(ImageRefusal reason) {
   ConvertResult result;
   result.reason = reason;
   return result;
@@ -47,12 +43,12 @@ BmpHeaders MonoHeaders(const BmpHeaders& source) {
   return mono;
 }
 
-bool StartImage(MonoImage& image, const BmpHeaders& mono, int32_t sourceWidth) {
+bool StartImage(MonoImage& image, const BmpHeaders& mono, int32_t sourceWidth, Workspace& work) {
   image.width = mono.info.biWidth;
   image.height = mono.info.biHeight;
   image.rowBytes = static_cast<uint32_t>(MonoRowBytes(sourceWidth));
   image.darkIsOne = false;
-  image.rows = TakeMonoRows();
+  image.rows = std::move(work.monoRows);
   // Placed for "monochrome.bmp", where the rows follow the headers and palette.
   return image.rows.ReserveFor(std::size_t{image.rowBytes} * static_cast<uint32_t>(image.height),
                                kMonoPixelOffset);
@@ -66,7 +62,7 @@ ConvertResult WriteMonochrome(ConvertResult result, const BmpHeaders& mono) {
   std::memcpy(head + kHeadersSize, kPalette, kMonoPaletteSize);
   if (!WriteWholeFile(kMonochromeFile, head, sizeof head, result.image.rows.data(),
                       mono.info.biSizeImage))
-    return Refuse("monochrome.bmp cannot be written");
+    return Refuse(ImageRefusal::MonochromeUnwritable);
   result.written = true;
   return result;
 }
@@ -80,51 +76,50 @@ void PackRows(const uint8_t* source, uint32_t stride, uint32_t count, int32_t wi
 
 }  // namespace
 
-ConvertResult ConvertToMonochrome(const char* sourcePath) {
-  platform::LockGuard hold(printer::CSBitmap);  // the reused read buffer
+ConvertResult ConvertToMonochrome(const char* sourcePath, Workspace& work) {
   InputFile file;
-  if (sourcePath == nullptr || !file.Open(sourcePath)) return Refuse("source cannot be opened");
+  if (sourcePath == nullptr || !file.Open(sourcePath))
+    return Refuse(ImageRefusal::SourceUnopenable);
   const uint64_t fileSize = file.Size();
   uint8_t head[kBmpHeadLength];
   const BmpCheck check = CheckBmp24(head, file.Read(head, sizeof head), fileSize);
-  if (check.reason != nullptr) return Refuse(check.reason);
+  if (check.reason != ImageRefusal::None) return Refuse(check.reason);
   const BmpLayout& layout = check.layout;
   const BmpHeaders mono = MonoHeaders(layout.headers);
   ConvertResult result;
-  if (!StartImage(result.image, mono, layout.width)) return Refuse("no memory");
+  if (!StartImage(result.image, mono, layout.width, work)) return Refuse(ImageRefusal::NoMemory);
 
   const uint32_t stride = layout.rowBytes;
   const uint32_t chunkRows =
       stride >= kChunkBytes ? 1 : static_cast<uint32_t>(kChunkBytes / stride);
-  AlignedBuffer* buffer = ReadBuffer();
-  if (buffer == nullptr || !buffer->ReserveFor(std::size_t{chunkRows} * stride, layout.pixelOffset))
-    return Refuse("no memory");
-  if (!file.Seek(layout.pixelOffset)) return Refuse("source cannot be read");
+  AlignedBuffer& buffer = work.read;
+  if (!buffer.ReserveFor(std::size_t{chunkRows} * stride, layout.pixelOffset))
+    return Refuse(ImageRefusal::NoMemory);
+  if (!file.Seek(layout.pixelOffset)) return Refuse(ImageRefusal::SourceUnreadable);
   const uint32_t height = static_cast<uint32_t>(layout.height);
   for (uint32_t row = 0; row < height; row += chunkRows) {
     const uint32_t count = height - row < chunkRows ? height - row : chunkRows;
     const std::size_t want = std::size_t{count} * stride;
     // Each piece placed for where it lies in the file (the memory is kept).
-    if (!buffer->ReserveFor(want, uint64_t{layout.pixelOffset} + uint64_t{row} * stride))
-      return Refuse("no memory");
-    const std::size_t got = file.Read(buffer->data(), want);
-    if (got < want) std::memset(buffer->data() + got, 0xFF, want - got);  // missing rows are white
-    PackRows(buffer->data(), stride, count, layout.width, result.image, row);
+    if (!buffer.ReserveFor(want, uint64_t{layout.pixelOffset} + uint64_t{row} * stride))
+      return Refuse(ImageRefusal::NoMemory);
+    const std::size_t got = file.Read(buffer.data(), want);
+    if (got < want) std::memset(buffer.data() + got, 0xFF, want - got);  // missing rows are white
+    PackRows(buffer.data(), stride, count, layout.width, result.image, row);
   }
   return WriteMonochrome(std::move(result), mono);
 }
 
-ConvertResult ConvertToMonochrome(const Picture24& picture) {
-  platform::LockGuard hold(printer::CSBitmap);  // one writer of monochrome.bmp
+ConvertResult ConvertToMonochrome(const Picture24& picture, Workspace& work) {
   StripConversion conversion;
-  conversion.Start(picture);
+  conversion.Start(picture, work);
   conversion.Pack(picture, 0, static_cast<uint32_t>(picture.height));
   return conversion.Finish();
 }
 
-void StripConversion::Start(const Picture24& picture) {
+void StripConversion::Start(const Picture24& picture, Workspace& work) {
   mono_ = MonoHeaders(Bmp24Headers(picture));
-  started_ = StartImage(result_.image, mono_, picture.width);
+  started_ = StartImage(result_.image, mono_, picture.width, work);
 }
 
 void StripConversion::Pack(const Picture24& picture, uint32_t first, uint32_t count) {
@@ -134,7 +129,7 @@ void StripConversion::Pack(const Picture24& picture, uint32_t first, uint32_t co
 }
 
 ConvertResult StripConversion::Finish() {
-  if (!started_) return Refuse("no memory");
+  if (!started_) return Refuse(ImageRefusal::NoMemory);
   started_ = false;
   return WriteMonochrome(std::move(result_), mono_);
 }

@@ -1,57 +1,11 @@
 #include "bitmap/raster.h"
 
 #include <cstring>
-#include <string>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/block_store.h"
 #include "bitmap/bmp_file.h"
-#include "bitmap/bmp_format.h"
-#include "bitmap/ring_store.h"
-#include "bitmap/work_buffers.h"
-#include "printer/printer_locks.h"
-#include "printer/printer_log.h"
 
 namespace kestrune::bitmap {
 namespace {
-
-using printer::PrinterLog;
-using printer::PrinterLogNumber;
-
-// One-bit rows bottom-up as stored.
-struct MonoRows {
-  const uint8_t* rows;
-  uint32_t width;
-  uint32_t height;
-  uint32_t rowBytes;
-  bool darkIsOne;
-};
-
-struct BlockTexts {
-  const char* noMemory;
-  const char* prepare;
-  const char* complete;
-  const char* circlePrepare;
-  const char* circleComplete;
-};
-
-constexpr BlockTexts kFullBlock{
-    "PrintRasterBitmap>>>Malloc memory space error,Rollback!\r\n",
-    "PrintRasterBitmap>>>Prepare to copy bitmap data!\r\n",
-    "PrintRasterBitmap>>>Copy bitmap data complete, data length=%d!\r\n",
-    "PrintRasterBitmap>>>Circle,Prepare to copy bitmap data!\r\n",
-    "PrintRasterBitmap>>>Circle,Copy bitmap data complete,bitmap data length=%d!\r\n"};
-constexpr BlockTexts kRestBlock{
-    "PrintRasterBitmap>>>Malloc memory space for rest bitmap error!\r\n",
-    "PrintRasterBitmap>>>Prepare to copy rest bitmap data!\r\n",
-    "PrintRasterBitmap>>>Copy rest bitmap complete,data length=%d!\r\n",
-    "PrintRasterBitmap>>>Circle,Prepare to copy rest bitmap data!\r\n",
-    "PrintRasterBitmap>>>Circle,Copy rest bitmap data complete,data length=%d!\r\n"};
-
-int Refuse(const char* reason) {
-  PrinterLog(("PrintRasterBitmap>>>Refused: " + std::string(reason) + "\r\n").c_str());
-  return 0;
-}
 
 // The row's padding bits, from the width to the end of its 32-bit group, are
 // 0 in the mask; they print no dot whatever the file holds there.
@@ -76,11 +30,60 @@ void DotsOfRow(const uint8_t* in, const uint8_t* keep, uint64_t flip, uint32_t r
   for (; j < r; ++j) out[j] = static_cast<uint8_t>((in[j] ^ flip) & keep[j]);
 }
 
-// GS v 0 with the rows [first, first + count) counted from the top: a 1 bit
-// is a dot.
-void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uint8_t* keep,
-                uint8_t* out) {
-  const uint32_t r = image.rowBytes;
+uint32_t RowsOfBlock(const MonoRows& rows, uint32_t block) {
+  return block < rows.height / RASTER_BLOCK_ROWS ? RASTER_BLOCK_ROWS
+                                                 : rows.height % RASTER_BLOCK_ROWS;
+}
+
+}  // namespace
+
+MonoFile ReadMonoFile(const char* path, AlignedBuffer& buffer) {
+  MonoFile result{ImageRefusal::None, {}};
+  InputFile file;
+  if (path == nullptr || !file.Open(path)) return {ImageRefusal::SourceUnopenable, {}};
+  const uint64_t fileSize = file.Size();
+  uint8_t head[kBmpHeadLength];
+  const BmpCheck check = CheckBmp1(head, file.Read(head, sizeof head), fileSize);
+  if (check.reason != ImageRefusal::None) return {check.reason, {}};
+  const BmpLayout& layout = check.layout;
+  if (!buffer.ReserveFor(layout.pixelBytes, layout.pixelOffset))
+    return {ImageRefusal::NoMemory, {}};
+  if (!file.Seek(layout.pixelOffset)) return {ImageRefusal::FileUnreadable, {}};
+  const std::size_t got = file.Read(buffer.data(), layout.pixelBytes);
+  // Rows the file lacks are white: 0 bits where palette entry 0 is the light one.
+  if (got < layout.pixelBytes)
+    std::memset(buffer.data() + got, layout.lightFirst ? 0x00 : 0xFF, layout.pixelBytes - got);
+  result.rows = {buffer.data(), static_cast<uint32_t>(layout.width),
+                 static_cast<uint32_t>(layout.height), layout.rowBytes, layout.lightFirst};
+  return result;
+}
+
+MonoFile RowsOf(const MonoImage& image) {
+  if (image.width < 0 || image.height < 0 || image.rowBytes > kMaxMonoRowBytes ||
+      image.rowBytes < (static_cast<uint32_t>(image.width) + 31) / 32 * 4)
+    return {ImageRefusal::ImageOutOfRange, {}};
+  return {ImageRefusal::None,
+          {image.rows.data(), static_cast<uint32_t>(image.width),
+           static_cast<uint32_t>(image.height), image.rowBytes, image.darkIsOne}};
+}
+
+ImageRefusal CheckRasterRows(const MonoRows& rows) {
+  return rows.height == 0 ? ImageRefusal::HeightZero : ImageRefusal::None;
+}
+
+RasterBlocks::RasterBlocks(const MonoRows& rows) : rows_(rows) {
+  KeepMask(rows.width, rows.rowBytes, keep_);
+}
+
+std::size_t RasterBlocks::Length(uint32_t block) const {
+  return 8 + std::size_t{RowsOfBlock(rows_, block)} * rows_.rowBytes;
+}
+
+// GS v 0 with the block's rows counted from the top: a 1 bit is a dot.
+void RasterBlocks::Write(uint32_t block, uint8_t* out) const {
+  const uint32_t r = rows_.rowBytes;
+  const uint32_t first = block * RASTER_BLOCK_ROWS;
+  const uint32_t count = RowsOfBlock(rows_, block);
   const uint8_t header[8] = {0x1D,
                              0x76,
                              0x30,
@@ -91,86 +94,9 @@ void WriteBlock(const MonoRows& image, uint32_t first, uint32_t count, const uin
                              static_cast<uint8_t>(count >> 8)};
   std::memcpy(out, header, sizeof header);
   out += sizeof header;
-  const uint64_t flip = image.darkIsOne ? 0 : ~uint64_t{0};
+  const uint64_t flip = rows_.darkIsOne ? 0 : ~uint64_t{0};
   for (uint32_t i = first; i < first + count; ++i, out += r)
-    DotsOfRow(image.rows + std::size_t{r} * (image.height - 1 - i), keep, flip, r, out);
-}
-
-bool StoreBlock(const MonoRows& image, uint32_t first, uint32_t count, int32_t location,
-                const uint8_t* keep, const BlockTexts& texts) {
-  const std::size_t length = 8 + std::size_t{count} * image.rowBytes;
-  auto* data = static_cast<uint8_t*>(TakeBlock(length));
-  if (data == nullptr) {
-    PrinterLog(texts.noMemory);
-    return false;
-  }
-  const uint32_t e = gbmpWriteNo();
-  PrinterLog(e == 0 ? texts.circlePrepare : texts.prepare);
-  WriteBlock(image, first, count, keep, data);
-  BitmapBlock& entry = MutableBitmapEntry(e);
-  entry.data = data;
-  entry.filled = 1;
-  entry.length = static_cast<int32_t>(length);
-  entry.location = location;
-  SetBitmapWriteNo(e + 1);
-  PrinterLogNumber(e == 0 ? texts.circleComplete : texts.complete, static_cast<int>(length));
-  return true;
-}
-
-int Encode(const MonoRows& image, int32_t location) {
-  if (image.height == 0) return Refuse("height 0");
-  const uint32_t full = image.height / RASTER_BLOCK_ROWS;
-  if (full + 2 > BMP_RING_SIZE) return Refuse("more blocks than the ring holds");
-  const uint32_t start = gbmpWriteNo();
-  if (BitmapEntry((start + full + 1) % BMP_RING_SIZE).filled == 1) return 0;
-  uint8_t keep[kMaxMonoRowBytes];
-  KeepMask(image.width, image.rowBytes, keep);
-  for (uint32_t b = 0; b < full; ++b) {
-    if (!StoreBlock(image, b * RASTER_BLOCK_ROWS, RASTER_BLOCK_ROWS, location, keep, kFullBlock)) {
-      RollBack(start);
-      return 0;
-    }
-  }
-  if (!StoreBlock(image, full * RASTER_BLOCK_ROWS, image.height % RASTER_BLOCK_ROWS, location, keep,
-                  kRestBlock)) {
-    RollBack(start);
-    return 0;
-  }
-  return 1;
-}
-
-}  // namespace
-
-int PrintRasterBitmap(const char* path, int32_t location) {
-  platform::LockGuard hold(printer::CSBitmap);
-  InputFile file;
-  if (path == nullptr || !file.Open(path)) return 0;
-  const uint64_t fileSize = file.Size();
-  uint8_t head[kBmpHeadLength];
-  const BmpCheck check = CheckBmp1(head, file.Read(head, sizeof head), fileSize);
-  if (check.reason != nullptr) return Refuse(check.reason);
-  const BmpLayout& layout = check.layout;
-  AlignedBuffer* buffer = ReadBuffer();
-  if (buffer == nullptr || !buffer->ReserveFor(layout.pixelBytes, layout.pixelOffset))
-    return 0;  // no work memory: nothing is logged
-  if (!file.Seek(layout.pixelOffset)) return Refuse("file cannot be read");
-  const std::size_t got = file.Read(buffer->data(), layout.pixelBytes);
-  // Rows the file lacks are white: 0 bits where palette entry 0 is the light one.
-  if (got < layout.pixelBytes)
-    std::memset(buffer->data() + got, layout.lightFirst ? 0x00 : 0xFF, layout.pixelBytes - got);
-  return Encode({buffer->data(), static_cast<uint32_t>(layout.width),
-                 static_cast<uint32_t>(layout.height), layout.rowBytes, layout.lightFirst},
-                location);
-}
-
-int PrintRasterBitmap(const MonoImage& image, int32_t location) {
-  platform::LockGuard hold(printer::CSBitmap);
-  if (image.width < 0 || image.height < 0 || image.rowBytes > kMaxMonoRowBytes ||
-      image.rowBytes < (static_cast<uint32_t>(image.width) + 31) / 32 * 4)
-    return Refuse("image out of range");
-  return Encode({image.rows.data(), static_cast<uint32_t>(image.width),
-                 static_cast<uint32_t>(image.height), image.rowBytes, image.darkIsOne},
-                location);
+    DotsOfRow(rows_.rows + std::size_t{r} * (rows_.height - 1 - i), keep_, flip, r, out);
 }
 
 }  // namespace kestrune::bitmap

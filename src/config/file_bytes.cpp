@@ -1,14 +1,12 @@
 #include "config/file_bytes.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 
 #include "config/c_file.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "platform/trace.h"
 
 namespace kestrune::config {
 namespace {
@@ -53,10 +51,7 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes) {
   const std::string temporary = TemporaryPathBeside(path);
   CFile file = OpenCFile(temporary, "wb");
-  if (!file) {
-    platform::RecordOsErrorCode("fopen", temporary.c_str(), errno);
-    return false;
-  }
+  if (!file) return false;  // the open has recorded why
   bool written = WriteAll(file.get(), bytes) && platform::SyncFile(file.get());
   written = std::fclose(file.release()) == 0 && written;
   if (written && platform::RenameOver(temporary.c_str(), path.c_str())) return true;

@@ -1,12 +1,11 @@
 // The sixteen real operations under both calling conventions.
-#include "bitmap/image_intake.h"
 #include "frame/guard.h"
 #include "kestrune/kestrune.h"
+#include "printer/image_intake.h"
 #include "printer/printer_api.h"
 #include "scale/scale_api.h"
 
 using kestrune::Guarded;
-namespace bitmap = kestrune::bitmap;
 namespace printer = kestrune::printer;
 namespace scale = kestrune::scale;
 
@@ -48,7 +47,7 @@ int KESTRUNE_STDCALL PrintTextByPaperWidth_stdcall(const char* text, int fontSiz
 }
 
 int KESTRUNE_CDECL PrintBitmapFile(const char* path, int) {
-  return Guarded(HS_FAIL, [&] { return bitmap::PrintBitmapFile(path); });
+  return Guarded(HS_FAIL, [&] { return printer::PrintBitmapFile(path); });
 }
 int KESTRUNE_STDCALL PrintBitmapFile_stdcall(const char* path, int unused) {
   return PrintBitmapFile(path, unused);

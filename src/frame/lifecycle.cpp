@@ -1,8 +1,6 @@
 #include "frame/lifecycle.h"
 
 #include "base/module_directory.h"
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
 #include "config/settings.h"
 #include "config/settings_publish.h"
 #include "frame/guard.h"
@@ -18,17 +16,16 @@ void ProcessAttach() {
     SetModuleDirectoryFromPath(platform::ModuleFilePath());
     scale::ResetScaleState();
     printer::ResetPrinterState();
-    bitmap::ResetBitmapRing();
     config::LoadSettingsOrDefaults();
   });
 }
 
 void ProcessDetach(DetachKind kind) {
   GuardedVoid([kind] {
-    printer::ShutdownPrinter(kind);  // closes the printer and ends the worker
+    // Closes the printer, ends the worker and, at an unload, frees what the
+    // print queue and the pictures hold.
+    printer::ShutdownPrinter(kind);
     if (kind == DetachKind::Unload) {
-      bitmap::FreeBitmapRing();
-      bitmap::ReleaseIntakeBuffers();
       DetachSharedState(kind);
       config::ReleaseSettings();
       ForgetModuleDirectory();

@@ -1,15 +1,16 @@
 #include "printer/print_tasks.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "config/settings.h"
 #include "config/terminal_models.h"
+#include "platform/lock.h"
 #include "platform/thread.h"
 #include "platform/trace.h"
+#include "printer/print_queue.h"
+#include "printer/printer_locks.h"
 #include "printer/printer_log.h"
-#include "printer/printer_port.h"
-#include "printer/text_ring.h"
+#include "printer/raster_blocks.h"
 
 namespace kestrune::printer {
 namespace {
@@ -24,15 +25,15 @@ constexpr unsigned char kCut[] = {0x1B, 0x6D};
 constexpr unsigned char kFeed[] = {0x0A};
 constexpr unsigned char kDrawerPulse[] = {0x1B, 0x70, 0x00, 0xC8, 0xE8};
 
-constinit std::atomic<BitmapTaskRunner> gBitmapRunner{nullptr};
-
-// The text task's staging array: only the worker thread runs tasks.
+// The tasks' staging arrays: only the worker thread runs tasks.
 constinit StagedText gPrnStage[PRN_RING_SIZE] = {};
+constinit StagedBlock gbmpStage[BMP_RING_SIZE] = {};
 
 bool Enabled(Setting setting) {
   return config::SettingIs(setting, "Enable");
 }
 
+// Every byte of every task goes out here.
 void Send(const void* bytes, std::size_t length) {
   g_PrinterPort.WritePort(bytes, length);  // a failed write does not stop the task
 }
@@ -126,13 +127,53 @@ void PrintLines(StagedText* stage, uint32_t count) {
 void RunTextTask(const Task& task) {
   PrinterLogNumbers("BeginPrint-Thread>>>gBeginNo= %d gEndNo=%d\r\n",
                     static_cast<int>(task.textBegin), static_cast<int>(task.textEnd));
-  const uint32_t count = CollectText(task.textBegin, task.textEnd, gPrnStage);
+  const uint32_t count = gPrintQueue.text.Collect(task.textBegin, task.textEnd, gPrnStage);
   PrinterLogNumber("BeginPrint-Thread>>>PRNcontextSize= %d\r\n", static_cast<int>(count));
   if (count == 0) {
     PrinterLog("BeginPrint-Thread>>>No data for printing!\r\n");
     return;
   }
   PrintLines(gPrnStage, count);
+}
+
+void FreeBlock(StagedBlock& block) {
+  GiveBackBlock(block.data);
+  block = StagedBlock{};
+}
+
+// An unload stops the worker between two blocks: the rest are freed unsent.
+void SendBlocks(StagedBlock* stage, uint32_t count) {
+  PrinterLog("BeginPrint-Thread>>> -------Start Printing bitmap-----\r\n");
+  uint32_t sent = 0;
+  for (; sent < count && !platform::StopRequestedHere(); ++sent) {
+    StagedBlock& block = stage[sent];
+    PrinterLogNumbers(
+        "PrintBitmap-Thread>>>Current Printting PRNbmpcontextSize= %d,location=%d\r\n",
+        static_cast<int>(sent), block.location);
+    Send(block.data, static_cast<std::size_t>(block.length));
+    FreeBlock(block);
+  }
+  if (sent < count) {
+    for (uint32_t i = sent; i < count; ++i) FreeBlock(stage[i]);
+    platform::Trace("printer worker: stopped after %u of %u blocks of a picture",
+                    static_cast<unsigned>(sent), static_cast<unsigned>(count));
+    return;
+  }
+  PrinterLog("PrintBitmap-thread>>> -------Printing bitmap End -----\r\n");
+}
+
+void RunBitmapTask(const Task& task) {
+  platform::LockGuard hold(CSBitmap);
+  PrinterLogNumbers("PrintBitmap-Thread>>>gbmpBeginNo= %d gbmpEndNo=%d\r\n",
+                    static_cast<int>(task.bitmapBegin), static_cast<int>(task.bitmapEnd));
+  const uint32_t count = gPrintQueue.raster.Collect(task.bitmapBegin, task.bitmapEnd, gbmpStage);
+  hold.release();
+  PrinterLogNumber("Printbitmap-Thread>>>PRNbmpcontextSize= %d\r\n", static_cast<int>(count));
+  if (count == 0) {
+    PrinterLog("Printbitmap-Thread>>>No data for bitmap printing!\r\n");
+    return;
+  }
+  SendBlocks(gbmpStage, count);
 }
 
 }  // namespace
@@ -142,10 +183,6 @@ int CenterWidth() {
   if (model.centreWidth58 == model.centreWidth) return model.centreWidth;
   return config::SettingIs(Setting::PrinterPaperWidth, "58mm") ? model.centreWidth58
                                                                : model.centreWidth;
-}
-
-void SetBitmapTaskRunner(BitmapTaskRunner runner) {
-  gBitmapRunner.store(runner, std::memory_order_release);
 }
 
 void RunTask(const Task& task) {
@@ -163,7 +200,7 @@ void RunTask(const Task& task) {
       PrinterLog("CutPaper-Thread>>>Cut Paper Complete!\r\n");
       break;
     case TASK_PRINT_BITMAP:
-      if (BitmapTaskRunner runner = gBitmapRunner.load(std::memory_order_acquire)) runner(task);
+      RunBitmapTask(task);
       break;
     default:
       break;

@@ -4,15 +4,13 @@
 
 namespace kestrune::printer {
 
-// Runs one task on the open g_PrinterPort. A bitmap task is handed to the
-// bitmap ring's runner when one is installed.
+// Runs one task on the open port of the print queue: a text or bitmap task
+// moves its range out of its ring and sends it, holding no lock while it
+// writes.
 void RunTask(const Task& task);
 
 // The line width that centring pads to for the model and paper width, or 0
 // when the model does not centre.
 int CenterWidth();
-
-using BitmapTaskRunner = void (*)(const Task& task);
-void SetBitmapTaskRunner(BitmapTaskRunner runner);
 
 }  // namespace kestrune::printer

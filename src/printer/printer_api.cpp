@@ -4,21 +4,13 @@
 
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
+#include "printer/picture_memory.h"
+#include "printer/print_queue.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
-#include "printer/printer_port.h"
 #include "printer/status_check.h"
-#include "printer/task_queue.h"
-#include "printer/text_ring.h"
-#include "printer/worker.h"
 
 namespace kestrune::printer {
-
-constinit platform::RecursiveLock CSTextRing;
-constinit platform::RecursiveLock CSBitmap;
-constinit platform::RecursiveLock CSTask;
-constinit platform::RecursiveLock CSPrinterReady;
-constinit platform::RecursiveLock CSPrinterPort;
 
 namespace {
 
@@ -46,15 +38,15 @@ int PrintText(const char* text, int fontSize) {
   if (!EnsureOpened("PrintText>>>Failed to open Printer Port!\r\n", 100)) return HS_FAIL;
   if (!ReadyOrLog("PrintText>>>Printer not ready!\r\n")) return HS_FAIL;
   if (text == nullptr) return HS_FAIL;
-  return QueueText(text, fontSize) == QueueResult::Queued ? HS_OK : HS_FAIL;
+  return gPrintQueue.text.Queue(text, fontSize) == QueueResult::Queued ? HS_OK : HS_FAIL;
 }
 
 int BeginPrint() {
   if (!EnsureOpened("BeginPrint>>>Failed to open Printer Port!\r\n", 200)) return HS_FAIL;
   if (!ReadyOrLog("BeginPrint>>>Printer not ready!\r\n")) return HS_FAIL;
-  LockTextBuffer();
-  PostTask(TASK_PRINT_TEXT, TextWriteNo());
-  UnlockTextBuffer();
+  gPrintQueue.text.LockBuffer();
+  gPrintQueue.tasks.Post(TASK_PRINT_TEXT, gPrintQueue.text.WriteNo());
+  gPrintQueue.text.UnlockBuffer();
   PrinterLog("BeginPrint>>>Printer data sent to thread!\r\n");
   return HS_OK;
 }
@@ -62,34 +54,28 @@ int BeginPrint() {
 int CutPaper() {
   if (!EnsureOpened("CutPaper>>>Open Printer Failed!\r\n", 200)) return HS_FAIL;
   if (!ReadyOrLog("CutPaper>>>Printer not ready!\r\n")) return HS_FAIL;
-  PostTask(TASK_CUT_PAPER);
+  gPrintQueue.tasks.Post(TASK_CUT_PAPER);
   return HS_OK;
 }
 
 int QueueDrawerPulse() {
   if (!ReadyOrLog("OpenCashDrawerEx>>>Printer not ready!\r\n")) return HS_FAIL;
-  PostTask(TASK_OPEN_DRAWER);
+  gPrintQueue.tasks.Post(TASK_OPEN_DRAWER);
   return HS_OK;
 }
 
 void ResetPrinterState() {
   ResetPrinterOpened();
   ResetPrinterReady();
-  ResetTextRing(false);
-  ResetTaskQueue();
+  gPrintQueue.Reset();
 }
 
 void ShutdownPrinter(DetachKind kind) {
   // At process exit on Windows the other threads are gone, possibly holding
   // the ring's lock: nothing here may wait for them.
   if (kind != DetachKind::ExitThreadsGone && PrinterOpened()) ClosePrinterEx();
-  StopWorker(kind);
-  // An unload leaves no thread inside the library: the port and the queued
-  // texts can go without a lock (a worker ended mid-cycle may still own one).
-  if (kind == DetachKind::Unload) {
-    g_PrinterPort.ClosePort();
-    ResetTextRing(true);
-  }
+  gPrintQueue.TearDown(kind);
+  if (kind == DetachKind::Unload) ReleasePictureMemory();
 }
 
 }  // namespace kestrune::printer

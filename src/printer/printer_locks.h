@@ -1,12 +1,17 @@
 #pragma once
-// The printer side's locks, innermost last: PrintBitmapFile takes CSTask while
-// it holds CSBitmap.
+// The printer side's locks (defined with the print queue they guard). Order:
+// CSPrinterPort first (the worker takes the others inside it, one at a time);
+// PrintBitmapFile takes CSTask while it holds CSBitmap; the raster blocks'
+// kept memory and the logs have locks of their own, innermost. No other two
+// are held at once.
 #include "platform/lock.h"
 
 namespace kestrune::printer {
 
-extern platform::RecursiveLock CSTextRing;      // text ring, its write position, locked flag
-extern platform::RecursiveLock CSBitmap;        // bitmap ring and its write position
+extern platform::RecursiveLock CSTextRing;  // text ring, its write position, locked flag
+// The raster ring and its write position, and the pictures' kept memory and
+// working files.
+extern platform::RecursiveLock CSBitmap;
 extern platform::RecursiveLock CSTask;          // task queue
 extern platform::RecursiveLock CSPrinterReady;  // printer-ready flag
 // g_PrinterPort within the process: the worker holds it for a cycle's use of the

@@ -8,13 +8,11 @@
 #include "kestrune/kestrune.h"
 #include "platform/time.h"
 #include "platform/trace.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
-#include "printer/printer_port.h"
 #include "printer/printer_slots.h"
-#include "printer/text_ring.h"
-#include "printer/worker.h"
 
 namespace kestrune::printer {
 namespace {
@@ -111,8 +109,8 @@ int OpenPrinter() {
   WritePrinterSlots(slots);
   if (config::SettingsChanged() && !ReopenPort()) return Refuse(busy);
   busy.release();
-  if (!WorkerStarted()) {
-    if (!StartWorker()) {
+  if (!gPrintQueue.worker.Started()) {
+    if (!gPrintQueue.worker.Start()) {
       PrinterLog("OpenPrinter>>>Failed to start the printer thread!\r\n");
       return HS_FAIL;
     }
@@ -129,10 +127,10 @@ int ClosePrinterEx() {
     return HS_OK;
   }
   PrinterLog("ClosePrinterEx>>>Start to close Printer!\r\n");
-  LockTextBuffer();
+  gPrintQueue.text.LockBuffer();
   PrinterLog("ClosePrinterEx>>>Locked the printer data buffer!\r\n");
   PrinterLog("ClosePrinterEx>>>Finished all Printer task!\r\n");
-  UnlockTextBuffer();
+  gPrintQueue.text.UnlockBuffer();
   PrinterLog("ClosePrinterEx>>>Unlocked printer buffer.Close Printer Complete!\r\n");
   return HS_OK;
 }

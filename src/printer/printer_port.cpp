@@ -17,9 +17,6 @@
 #include "serial/serial_timeouts.h"
 
 namespace kestrune::printer {
-
-constinit CCommunications g_PrinterPort;
-
 namespace {
 
 constexpr int kWriteAttempts = 5;

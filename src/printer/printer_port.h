@@ -55,7 +55,8 @@ class CCommunications {
   uint8_t m_nStopBits = 0;
 };
 
-extern CCommunications g_PrinterPort;
+// The print queue's port (print_queue.h).
+extern CCommunications& g_PrinterPort;
 
 // Opens g_PrinterPort from the printer setting texts of the shared record (the
 // latest OpenPrinter of any process); the model text also becomes this

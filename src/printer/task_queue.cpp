@@ -6,11 +6,6 @@
 namespace kestrune::printer {
 namespace {
 
-constinit Task gTaskQueue[kTaskSlots] = {};
-constinit uint32_t gTaskWriteNo = 0;  // 0..100; 100 means slot 0 next
-constinit uint32_t gTaskReadNo = 0;   // 0..100; the worker turns 100 into 0
-constinit uint32_t gPendingTasks = 0;
-
 uint32_t SlotAt(uint32_t position) {
   return position == kTaskSlots ? 0 : position;
 }
@@ -30,46 +25,46 @@ Task Follow(const Task& previous, TaskKind kind, uint32_t rangeEnd) {
 
 }  // namespace
 
-void PostTask(TaskKind kind, uint32_t rangeEnd) {
+void TaskQueue::Post(TaskKind kind, uint32_t rangeEnd) {
   for (;;) {
     platform::LockGuard hold(CSTask);
-    const uint32_t slot = SlotAt(gTaskWriteNo);
-    if (gTaskQueue[slot].kind != TASK_FREE) {
+    const uint32_t slot = SlotAt(writeNo_);
+    if (gTaskQueue_[slot].kind != TASK_FREE) {
       hold.release();
       platform::SleepMs(19);
       continue;
     }
     // The very first task of the process follows an all-zero task.
     const Task previous =
-        gTaskWriteNo == 0 ? Task{} : gTaskQueue[slot == 0 ? kTaskSlots - 1 : slot - 1];
-    gTaskQueue[slot] = Follow(previous, kind, rangeEnd);
-    gTaskWriteNo = slot + 1;
-    ++gPendingTasks;
+        writeNo_ == 0 ? Task{} : gTaskQueue_[slot == 0 ? kTaskSlots - 1 : slot - 1];
+    gTaskQueue_[slot] = Follow(previous, kind, rangeEnd);
+    writeNo_ = slot + 1;
+    ++pending_;
     return;
   }
 }
 
-std::optional<Task> TakeTask() {
+std::optional<Task> TaskQueue::Take() {
   platform::LockGuard hold(CSTask);
-  gTaskReadNo = SlotAt(gTaskReadNo);
-  Task& slot = gTaskQueue[gTaskReadNo];
+  readNo_ = SlotAt(readNo_);
+  Task& slot = gTaskQueue_[readNo_];
   if (slot.kind == TASK_FREE) return std::nullopt;
   Task task = slot;
   slot.kind = TASK_FREE;
-  --gPendingTasks;
-  ++gTaskReadNo;
+  --pending_;
+  ++readNo_;
   return task;
 }
 
-uint32_t PendingTaskCount() {
+uint32_t TaskQueue::PendingCount() {
   platform::LockGuard hold(CSTask);
-  return gPendingTasks;
+  return pending_;
 }
 
-void ResetTaskQueue() {
+void TaskQueue::Reset() {
   platform::LockGuard hold(CSTask);
-  for (Task& task : gTaskQueue) task = Task{task.kind, 0, 0, 0, 0};
-  gTaskWriteNo = gTaskReadNo = gPendingTasks = 0;
+  for (Task& task : gTaskQueue_) task = Task{task.kind, 0, 0, 0, 0};
+  writeNo_ = readNo_ = pending_ = 0;
 }
 
 }  // namespace kestrune::printer

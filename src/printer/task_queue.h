@@ -1,8 +1,9 @@
 #pragma once
 // gTaskQueue: the work that the posting operations hand to the printer worker.
-// A task names a range of the text ring and of the bitmap ring; every task
+// A task names a range of the text ring and of the raster ring; every task
 // copies the ranges it does not set from the task before it, so each text task
-// begins where the previous text task ended. Guarded by CSTask (taken inside).
+// begins where the previous text task ended. One of the print queue's pieces
+// (print_queue.h); every method takes CSTask itself.
 #include <cstdint>
 #include <optional>
 
@@ -26,19 +27,32 @@ struct Task {
   uint32_t bitmapEnd;
 };
 
-// Posts a task, waiting in 19 ms steps while the slot at the write position
-// still holds one the worker has not taken. `rangeEnd` is the new end of the
-// kind's own range (gPrnWriteNo for text, gbmpWriteNo for bitmaps); the other
-// kinds ignore it.
-void PostTask(TaskKind kind, uint32_t rangeEnd = 0);
+class TaskQueue {
+ public:
+  constexpr TaskQueue() = default;
+  TaskQueue(const TaskQueue&) = delete;
+  TaskQueue& operator=(const TaskQueue&) = delete;
 
-// The worker's take: the task at the read position, which becomes free, or
-// nothing when that slot is free.
-std::optional<Task> TakeTask();
+  // PostTask: waits in 19 ms steps while the slot at the write position still
+  // holds a task the worker has not taken. `rangeEnd` is the new end of the
+  // kind's own range (gPrnWriteNo for text, gbmpWriteNo for bitmaps); the
+  // other kinds ignore it.
+  void Post(TaskKind kind, uint32_t rangeEnd = 0);
 
-uint32_t PendingTaskCount();
+  // The worker's take: the task at the read position, which becomes free, or
+  // nothing when that slot is free.
+  std::optional<Task> Take();
 
-// Back to the start values of process attach.
-void ResetTaskQueue();
+  uint32_t PendingCount();
+
+  // Back to the start values of process attach.
+  void Reset();
+
+ private:
+  Task gTaskQueue_[kTaskSlots] = {};
+  uint32_t writeNo_ = 0;  // 0..100; 100 means slot 0 next
+  uint32_t readNo_ = 0;   // 0..100; the worker turns 100 into 0
+  uint32_t pending_ = 0;
+};
 
 }  // namespace kestrune::printer

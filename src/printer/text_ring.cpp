@@ -7,15 +7,11 @@
 #include "platform/time.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
+#include "printer/ring_range.h"
 
 namespace kestrune::printer {
 namespace {
 
-// Constant-initialised and trivially destructible: the ring has no place
-// in load and unload order.
-constinit TextBlock gPrnRing[PRN_RING_SIZE] = {};
-constinit uint32_t gPrnWriteNo = 0;
-constinit bool gTextBufferLocked = false;
 constinit std::atomic<TextAllocator> gAllocator{nullptr};
 
 // A zero-length text still owns a block: some allocators return nothing for
@@ -26,24 +22,23 @@ char* AllocateBlock(std::size_t length) {
   return static_cast<char*>(allocator != nullptr ? allocator(size) : std::calloc(size, 1));
 }
 
-// Holds CSTextRing on return, with the text buffer unlocked.
-void TakeUnlockedRing() {
+}  // namespace
+
+void TextRing::TakeUnlocked() {
   CSTextRing.lock();
-  while (gTextBufferLocked) {
+  while (textBufferLocked_) {
     CSTextRing.unlock();
     platform::SleepMs(19);
     CSTextRing.lock();
   }
 }
 
-void SetLocked(bool locked) {
+void TextRing::SetLocked(bool locked) {
   platform::LockGuard hold(CSTextRing);
-  gTextBufferLocked = locked;
+  textBufferLocked_ = locked;
 }
 
-}  // namespace
-
-QueueResult QueueText(const char* text, int fontSize) {
+QueueResult TextRing::Queue(const char* text, int fontSize) {
   const std::size_t length = std::strlen(text);
   char* block = AllocateBlock(length);
   if (block == nullptr) {
@@ -54,14 +49,14 @@ QueueResult QueueText(const char* text, int fontSize) {
   // ring's lock is taken, so that other threads queueing lines wait only for
   // the entry's fields.
   std::memcpy(block, text, length);
-  TakeUnlockedRing();
-  const uint32_t w = gPrnWriteNo;
+  TakeUnlocked();
+  const uint32_t w = gPrnWriteNo_;
   const uint32_t next = w + 1 == PRN_RING_SIZE ? 0 : w + 1;
-  TextBlock& entry = gPrnRing[w];
+  TextBlock& entry = gPrnRing_[w];
   // One entry always stays empty: a task's range ends at the write position,
   // and a ring of 10240 lines would end where it begins, a range that holds
   // nothing, so BeginPrint could never take those lines out again.
-  if (entry.filled || gPrnRing[next].filled) {
+  if (entry.filled || gPrnRing_[next].filled) {
     CSTextRing.unlock();
     platform::SleepMs(17);
     std::free(block);
@@ -73,7 +68,7 @@ QueueResult QueueText(const char* text, int fontSize) {
   entry.fontSize = fontSize;
   entry.filled = 1;
   entry.length = static_cast<uint32_t>(length);
-  gPrnWriteNo = next;
+  gPrnWriteNo_ = next;
   PrinterLogNumber(w == 0 ? "PrintText>>>Circle,Copy str data complete,str data length=%d!\r\n"
                           : "PrintText>>>Copy str data complete,str data length=%d!\r\n",
                    static_cast<int>(length));
@@ -82,50 +77,40 @@ QueueResult QueueText(const char* text, int fontSize) {
   return QueueResult::Queued;
 }
 
-void LockTextBuffer() {
+void TextRing::LockBuffer() {
   SetLocked(true);
 }
-void UnlockTextBuffer() {
+void TextRing::UnlockBuffer() {
   SetLocked(false);
 }
 
-uint32_t TextWriteNo() {
+uint32_t TextRing::WriteNo() {
   platform::LockGuard hold(CSTextRing);
-  return gPrnWriteNo;
+  return gPrnWriteNo_;
 }
 
-uint32_t CollectText(uint32_t begin, uint32_t end, StagedText* stage) {
+uint32_t TextRing::Collect(uint32_t begin, uint32_t end, StagedText* stage) {
   platform::LockGuard hold(CSTextRing);
-  uint32_t moved = 0;
-  auto move = [&](uint32_t from, uint32_t to) {
-    for (uint32_t i = from; i < to && i < PRN_RING_SIZE; ++i) {
-      TextBlock& entry = gPrnRing[i];
-      stage[moved++] = {entry.data, entry.fontSize, entry.length};
-      entry = TextBlock{};
-    }
-  };
-  if (end < begin) {
-    move(begin, PRN_RING_SIZE);
-    move(0, end);
-  } else {
-    move(begin, end);
-  }
-  return moved;
+  return TakeRange(begin, end, PRN_RING_SIZE, [&](uint32_t i) {
+    TextBlock& entry = gPrnRing_[i];
+    *stage++ = {entry.data, entry.fontSize, entry.length};
+    entry = TextBlock{};
+  });
 }
 
-void ResetTextRing(bool freeBlocks) {
+void TextRing::Reset(bool freeBlocks) {
   platform::LockGuard hold(CSTextRing);
-  for (TextBlock& entry : gPrnRing) {
+  for (TextBlock& entry : gPrnRing_) {
     if (freeBlocks) std::free(entry.data);
     entry = TextBlock{};
   }
-  gPrnWriteNo = 0;
-  gTextBufferLocked = false;
+  gPrnWriteNo_ = 0;
+  textBufferLocked_ = false;
 }
 
-TextBlock TextRingEntry(uint32_t index) {
+TextBlock TextRing::Entry(uint32_t index) {
   platform::LockGuard hold(CSTextRing);
-  return gPrnRing[index % PRN_RING_SIZE];
+  return gPrnRing_[index % PRN_RING_SIZE];
 }
 
 void SetTextAllocator(TextAllocator allocator) {

@@ -1,7 +1,7 @@
 #pragma once
 // The text ring gPrnRing: lines of receipt text that PrintText queues, each in
-// a heap block owned by its entry until the worker takes it out. Everything
-// here runs under CSTextRing (taken inside).
+// a heap block owned by its entry until the worker takes it out. One of the
+// print queue's pieces (print_queue.h); every method takes CSTextRing itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,29 +25,46 @@ struct StagedText {
 
 enum class QueueResult { Queued, NoMemory, RingFull };
 
-// PrintText's steps after its open and ready checks: copies the text into the
-// entry at gPrnWriteNo (waiting while the text buffer is locked) and logs.
-// RingFull when 10239 lines wait already: the entry after the write position
-// is kept empty, so that a range from a task's begin to the write position is
-// empty only when nothing was queued.
-QueueResult QueueText(const char* text, int fontSize);
+class TextRing {
+ public:
+  constexpr TextRing() = default;
+  TextRing(const TextRing&) = delete;
+  TextRing& operator=(const TextRing&) = delete;
 
-// The text-buffer locked flag: while it is set, QueueText waits, so the write
-// position stays where a task's range is being fixed.
-void LockTextBuffer();
-void UnlockTextBuffer();
-uint32_t TextWriteNo();
+  // PrintText's steps after its open and ready checks: copies the text into
+  // the entry at gPrnWriteNo (waiting while the text buffer is locked) and
+  // logs. RingFull when 10239 lines wait already: the entry after the write
+  // position is kept empty, so that a range from a task's begin to the write
+  // position is empty only when nothing was queued.
+  QueueResult Queue(const char* text, int fontSize);
 
-// Moves the entries of [begin, end), wrapping past the last index, into
-// `stage` (room for PRN_RING_SIZE entries) and empties them. Returns how many.
-uint32_t CollectText(uint32_t begin, uint32_t end, StagedText* stage);
+  // The text-buffer locked flag: while it is set, Queue waits, so the write
+  // position stays where a task's range is being fixed.
+  void LockBuffer();
+  void UnlockBuffer();
+  uint32_t WriteNo();
 
-// Back to the start values of process attach. Blocks still held are freed when
-// `freeBlocks` is set (an unload, with no other thread inside the library).
-void ResetTextRing(bool freeBlocks);
+  // Moves the entries of [begin, end), wrapping past the last index, into
+  // `stage` (room for PRN_RING_SIZE entries) and empties them. Returns how many.
+  uint32_t Collect(uint32_t begin, uint32_t end, StagedText* stage);
 
-// Test view of one entry.
-TextBlock TextRingEntry(uint32_t index);
+  // Back to the start values of process attach. Blocks still held are freed
+  // when `freeBlocks` is set (an unload, with no other thread inside the
+  // library).
+  void Reset(bool freeBlocks);
+
+  // Test view of one entry.
+  TextBlock Entry(uint32_t index);
+
+ private:
+  // Holds CSTextRing on return, with the text buffer unlocked.
+  void TakeUnlocked();
+  void SetLocked(bool locked);
+
+  TextBlock gPrnRing_[PRN_RING_SIZE] = {};
+  uint32_t gPrnWriteNo_ = 0;
+  bool textBufferLocked_ = false;
+};
 
 // Allocator of the text blocks (zeroed std::calloc unless a test sets another
 // to make the n-th allocation fail); blocks are freed with std::free.

@@ -6,29 +6,28 @@
 #include "platform/time.h"
 #include "platform/trace.h"
 #include "printer/port_outage.h"
+#include "printer/print_queue.h"
 #include "printer/print_tasks.h"
 #include "printer/printer_locks.h"
 #include "printer/printer_log.h"
 #include "printer/printer_port.h"
 #include "printer/status_check.h"
-#include "printer/task_queue.h"
 
 namespace kestrune::printer {
-namespace {
 
-struct Worker {
+struct PrintWorker::Thread {
   platform::Thread thread;
 };
+
+namespace {
+
+using Worker = PrintWorker::Thread;
 
 // How long an unload waits for the worker to end before it ends it by force.
 // Every wait of the worker ends at its stop request (its pauses, the status
 // reply, the pacing, the port's transfers) and a task stops between lines or
 // blocks, so it ends within milliseconds: the bound is for the unforeseen.
 constexpr uint32_t kStopWaitMs = 2000;
-
-// Created by the first successful OpenPrinter; freed only at an unload, when
-// the thread no longer runs.
-constinit std::atomic<Worker*> gWorker{nullptr};
 
 // The pauses of the cycle. On the system clock they wake at once when the
 // worker is asked to stop; a test's clock makes them instant.
@@ -61,7 +60,7 @@ bool Cycle(Worker& worker, StatusMemory& memory, PortOutage& outage) {
   {
     platform::LockGuard port(CSPrinterPort);
     if (OpenPortWithRetry(worker, outage) && CheckPrinterStatus(memory)) {
-      if (auto task = TakeTask()) RunTask(*task);
+      if (auto task = gPrintQueue.tasks.Take()) RunTask(*task);
     }
     g_PrinterPort.ClosePort();
   }
@@ -79,23 +78,23 @@ void ThreadFun(Worker& worker) {
 
 }  // namespace
 
-bool StartWorker() {
-  if (gWorker.load(std::memory_order_acquire) != nullptr) return true;
+bool PrintWorker::Start() {
+  if (thread_.load(std::memory_order_acquire) != nullptr) return true;
   auto* worker = new Worker;
   if (!worker->thread.start([worker] { ThreadFun(*worker); })) {
     delete worker;
     return false;
   }
-  gWorker.store(worker, std::memory_order_release);
+  thread_.store(worker, std::memory_order_release);
   return true;
 }
 
-bool WorkerStarted() {
-  return gWorker.load(std::memory_order_acquire) != nullptr;
+bool PrintWorker::Started() const {
+  return thread_.load(std::memory_order_acquire) != nullptr;
 }
 
-void StopWorker(DetachKind kind) {
-  Worker* worker = gWorker.load(std::memory_order_acquire);
+void PrintWorker::Stop(DetachKind kind) {
+  Worker* worker = thread_.load(std::memory_order_acquire);
   if (worker == nullptr) return;
   if (kind == DetachKind::ExitThreadsGone) return;  // the system has ended it
   worker->thread.requestStop();
@@ -108,7 +107,7 @@ void StopWorker(DetachKind kind) {
   // ends at the request, and a task stops between two writes, so it gives back
   // what it holds (locks, the port, printerBusy, its buffers) and returns. The
   // platform's thread makes that wait possible under the loader lock (thread.h).
-  gWorker.store(nullptr, std::memory_order_release);
+  thread_.store(nullptr, std::memory_order_release);
   const uint64_t askedMs = platform::SystemTime().monotonicMs();
   if (worker->thread.joinFor(kStopWaitMs)) {
     platform::Trace("printer worker: stopped for the unload after %u ms",

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bitmap/bitmap_ring.h"
+#include "printer/print_queue.h"
 #include "printer/printer_fixture.h"
+#include "printer/raster_blocks.h"
 #include "support/file_contents.h"
 
 namespace kestrune::test {
@@ -17,12 +18,12 @@ class BitmapTest : public PrinterBookkeepingTest {
     PrinterBookkeepingTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
-    bitmap::FreeBitmapRing();
-    bitmap::ResetBitmapRing();
+    printer::gPrintQueue.raster.Free();
+    printer::gPrintQueue.Reset();
   }
   void TearDown() override {
-    bitmap::SetBlockAllocator(nullptr);
-    bitmap::FreeBitmapRing();
+    printer::SetBlockAllocator(nullptr);
+    printer::gPrintQueue.raster.Free();
     std::filesystem::current_path(previous_);
     PrinterBookkeepingTest::TearDown();
   }

@@ -8,22 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/block_store.h"
-#include "bitmap/raster.h"
-#include "bitmap/ring_store.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
 #include "config/settings.h"
+#include "printer/print_queue.h"
 #include "printer/print_tasks.h"
 #include "printer/printer_port.h"
 #include "printer/printer_slots.h"
+#include "printer/raster_bitmap.h"
+#include "printer/raster_blocks.h"
 #include "support/fake_device.h"
 
 namespace kestrune::test {
 namespace {
-
-using bitmap::BitmapEntry;
 
 class BitmapTaskTest : public BitmapTest {
  protected:
@@ -47,11 +44,13 @@ class BitmapTaskTest : public BitmapTest {
                                                 .height = height,
                                                 .bitCount = 1,
                                                 .pixels = Rows1(width, height, r, bit)}));
-    const uint32_t first = bitmap::gbmpWriteNo();
-    EXPECT_EQ(bitmap::PrintRasterBitmap(dir_.File("image.bmp").c_str(), location), 1);
+    const uint32_t first = printer::gPrintQueue.raster.WriteNo();
+    EXPECT_EQ(printer::PrintRasterBitmap(dir_.File("image.bmp").c_str(), location), 1);
     std::string blocks;
-    for (uint32_t e = first; e != bitmap::gbmpWriteNo(); e = (e + 1) % bitmap::BMP_RING_SIZE)
-      blocks.append(reinterpret_cast<const char*>(BitmapEntry(e).data), BitmapEntry(e).length);
+    for (uint32_t e = first; e != printer::gPrintQueue.raster.WriteNo();
+         e = (e + 1) % printer::BMP_RING_SIZE)
+      blocks.append(reinterpret_cast<const char*>(printer::gPrintQueue.raster.Entry(e).data),
+                    printer::gPrintQueue.raster.Entry(e).length);
     return blocks;
   }
   static printer::Task BitmapTask(uint32_t begin, uint32_t end) {
@@ -63,17 +62,17 @@ class BitmapTaskTest : public BitmapTest {
 };
 
 TEST_F(BitmapTaskTest, SendsTheRangeUnchangedAcrossTheWrap) {
-  bitmap::SetBitmapWriteNo(10238);
+  printer::gPrintQueue.raster.SetWriteNo(10238);
   const std::string first = Encode(64, 2303 + 10, 3);  // entries 10238, 10239
   const std::string second = Encode(200, 40, 5);       // entry 0
-  ASSERT_EQ(bitmap::gbmpWriteNo(), 1u);
+  ASSERT_EQ(printer::gPrintQueue.raster.WriteNo(), 1u);
   const std::size_t encodeLines = LogLines().size();
-  bitmap::RunBitmapTask(BitmapTask(10238, 1));
+  printer::RunTask(BitmapTask(10238, 1));
   EXPECT_TRUE(device_.takeWritten() == first + second);
   for (uint32_t e : {10238u, 10239u, 0u}) {
-    EXPECT_EQ(BitmapEntry(e).data, nullptr);
-    EXPECT_EQ(BitmapEntry(e).filled, 0);
-    EXPECT_EQ(BitmapEntry(e).length, 0);
+    EXPECT_EQ(printer::gPrintQueue.raster.Entry(e).data, nullptr);
+    EXPECT_EQ(printer::gPrintQueue.raster.Entry(e).filled, 0);
+    EXPECT_EQ(printer::gPrintQueue.raster.Entry(e).length, 0);
   }
   const std::vector<std::string> lines = LogLines();
   const std::vector<std::string> task(lines.begin() + static_cast<long>(encodeLines), lines.end());
@@ -88,7 +87,7 @@ TEST_F(BitmapTaskTest, SendsTheRangeUnchangedAcrossTheWrap) {
   };
   EXPECT_EQ(task, expected);
   // The entries are free again: the next image may use them.
-  bitmap::SetBitmapWriteNo(10238);
+  printer::gPrintQueue.raster.SetWriteNo(10238);
   EXPECT_FALSE(Encode(64, 2303 * 2, 0).empty());
 }
 
@@ -104,20 +103,20 @@ TEST_F(BitmapTaskTest, AFullRingIsSentWhole) {
   ASSERT_TRUE(image.rows.Reserve(4));
   std::memset(image.rows.data(), 0, 4);
   uint32_t stored = 0;
-  while (stored < bitmap::BMP_RING_SIZE && bitmap::PrintRasterBitmap(image, 0) == 1) ++stored;
-  EXPECT_EQ(stored, bitmap::BMP_RING_SIZE - 1);
-  EXPECT_EQ(BitmapEntry(bitmap::BMP_RING_SIZE - 1).filled, 0);
-  bitmap::RunBitmapTask(BitmapTask(0, bitmap::gbmpWriteNo()));
+  while (stored < printer::BMP_RING_SIZE && printer::PrintRasterBitmap(image, 0) == 1) ++stored;
+  EXPECT_EQ(stored, printer::BMP_RING_SIZE - 1);
+  EXPECT_EQ(printer::gPrintQueue.raster.Entry(printer::BMP_RING_SIZE - 1).filled, 0);
+  printer::RunTask(BitmapTask(0, printer::gPrintQueue.raster.WriteNo()));
   EXPECT_EQ(device_.takeWritten().size(), stored * (8 + 4u));
-  EXPECT_EQ(BitmapEntry(0).filled, 0);
-  EXPECT_EQ(bitmap::PrintRasterBitmap(image, 0), 1);
+  EXPECT_EQ(printer::gPrintQueue.raster.Entry(0).filled, 0);
+  EXPECT_EQ(printer::PrintRasterBitmap(image, 0), 1);
 }
 
 TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {
   Encode(8, 4, 0);
-  bitmap::RunBitmapTask(BitmapTask(1, 1));
+  printer::RunTask(BitmapTask(1, 1));
   EXPECT_EQ(device_.takeWritten(), "");
-  EXPECT_EQ(BitmapEntry(0).filled, 1);
+  EXPECT_EQ(printer::gPrintQueue.raster.Entry(0).filled, 1);
   const std::vector<std::string> lines = LogLines();
   const std::vector<std::string> tail(lines.end() - 3, lines.end());
   const std::vector<std::string> expected = {"PrintBitmap-Thread>>>gbmpBeginNo= 1 gbmpEndNo=1",
@@ -131,27 +130,30 @@ TEST_F(BitmapTaskTest, AnEmptyRangeSendsNothing) {
 // unload.
 TEST_F(BitmapTaskTest, SentBlocksServeTheNextImageAndAreFreedAtUnload) {
   const std::string blocks = Encode(64, 2303 + 10, 0);  // entries 0 and 1
-  const std::vector<const uint8_t*> sent = {BitmapEntry(0).data, BitmapEntry(1).data};
-  bitmap::RunBitmapTask(BitmapTask(0, 2));
+  const std::vector<const uint8_t*> sent = {printer::gPrintQueue.raster.Entry(0).data,
+                                            printer::gPrintQueue.raster.Entry(1).data};
+  printer::RunTask(BitmapTask(0, 2));
   EXPECT_TRUE(device_.takeWritten() == blocks);
-  EXPECT_EQ(bitmap::KeptBlockCount(), 2u);
+  EXPECT_EQ(printer::KeptBlockCount(), 2u);
   EXPECT_TRUE(Encode(64, 2303 + 10, 0) == blocks);  // entries 2 and 3
-  EXPECT_EQ(bitmap::KeptBlockCount(), 0u);
+  EXPECT_EQ(printer::KeptBlockCount(), 0u);
   for (uint32_t e : {2u, 3u})
-    EXPECT_NE(std::find(sent.begin(), sent.end(), BitmapEntry(e).data), sent.end()) << e;
-  bitmap::RunBitmapTask(BitmapTask(2, 4));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), printer::gPrintQueue.raster.Entry(e).data),
+              sent.end())
+        << e;
+  printer::RunTask(BitmapTask(2, 4));
   EXPECT_TRUE(device_.takeWritten() == blocks);
 
   // Two pictures of 15 blocks each: no more than the bound is kept.
   Encode(8, 14 * 2303 + 1, 0);
   Encode(8, 14 * 2303 + 1, 0);
-  bitmap::RunBitmapTask(BitmapTask(4, bitmap::gbmpWriteNo()));
-  EXPECT_EQ(bitmap::KeptBlockCount(), bitmap::kKeptBlocks);
-  EXPECT_LE(bitmap::KeptBlockBytes(), bitmap::kKeptBytes);
+  printer::RunTask(BitmapTask(4, printer::gPrintQueue.raster.WriteNo()));
+  EXPECT_EQ(printer::KeptBlockCount(), printer::kKeptBlocks);
+  EXPECT_LE(printer::KeptBlockBytes(), printer::kKeptBytes);
 
-  bitmap::FreeBitmapRing();
-  EXPECT_EQ(bitmap::KeptBlockCount(), 0u);
-  EXPECT_EQ(bitmap::KeptBlockBytes(), 0u);
+  printer::gPrintQueue.raster.Free();
+  EXPECT_EQ(printer::KeptBlockCount(), 0u);
+  EXPECT_EQ(printer::KeptBlockBytes(), 0u);
 }
 
 TEST_F(BitmapTaskTest, TheWorkersTaskRunnerIsTheBitmapTask) {

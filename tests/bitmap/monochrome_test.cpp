@@ -1,8 +1,6 @@
 // The conversion of 24-bit pictures to "monochrome.bmp": the threshold, the
 // column rule, the source rows' padding, the file byte for byte, and the
 // choices for files the arithmetic cannot serve.
-#include "bitmap/monochrome.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,11 +12,12 @@
 #include "bitmap/threshold.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
+#include "printer/monochrome_conversion.h"
 
 namespace kestrune::test {
 namespace {
 
-using bitmap::ConvertToMonochrome;
+using printer::ConvertToMonochrome;
 
 class MonochromeTest : public BitmapTest {
  protected:
@@ -198,8 +197,8 @@ TEST_F(MonochromeTest, RefusesWhatItCannotServe) {
     if (c.truncateTo != 0) bytes.resize(c.truncateTo);
     const auto result = Convert(bytes);
     EXPECT_FALSE(result.written) << c.name;
-    ASSERT_NE(result.reason, nullptr) << c.name;
-    EXPECT_STREQ(result.reason, c.reason) << c.name;
+    ASSERT_NE(result.reason, bitmap::ImageRefusal::None) << c.name;
+    EXPECT_STREQ(bitmap::RefusalText(result.reason), c.reason) << c.name;
     EXPECT_EQ(LogLines().back(), std::string("ConvertToMonochrome>>>Refused: ") + c.reason)
         << c.name;
   }
@@ -208,7 +207,7 @@ TEST_F(MonochromeTest, RefusesWhatItCannotServe) {
 TEST_F(MonochromeTest, AMissingSourceFailsTheConversion) {
   const auto result = ConvertToMonochrome(dir_.File("absent.bmp").c_str());
   EXPECT_FALSE(result.written);
-  EXPECT_STREQ(result.reason, "source cannot be opened");
+  EXPECT_STREQ(bitmap::RefusalText(result.reason), "source cannot be opened");
 }
 
 TEST_F(MonochromeTest, AnUnwritableTargetFailsTheConversion) {
@@ -216,7 +215,7 @@ TEST_F(MonochromeTest, AnUnwritableTargetFailsTheConversion) {
   WriteBytes(dir_.File("monochrome.bmp/inside"), "x");
   const auto result = Convert(BmpFile(Picture(8, 1, [](int32_t, int32_t) -> Pixel { return 0; })));
   EXPECT_FALSE(result.written);
-  EXPECT_STREQ(result.reason, "monochrome.bmp cannot be written");
+  EXPECT_STREQ(bitmap::RefusalText(result.reason), "monochrome.bmp cannot be written");
 }
 
 // Pixels whose weighted sums are 32767 (black) and 32768 (white), in turn.

@@ -3,20 +3,23 @@
 // pages and them runs at full speed (bitmap/aligned_buffer.h): the reads of a
 // picture from its pixel offset, the one-bit rows of "monochrome.bmp" (62) and
 // the 24-bit rows of "jpgbmp24.bmp" (54), whatever the file's layout and
-// wherever the heap puts the memory.
+// wherever the heap puts the memory. The image library alone, without the
+// printer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "bitmap/aligned_buffer.h"
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
 #include "bitmap/raster.h"
-#include "bitmap/work_buffers.h"
-#include "bitmap_fixture.h"
+#include "bitmap/workspace.h"
 #include "bmp_bytes.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace kestrune::test {
 namespace {
@@ -44,7 +47,19 @@ struct GapCase {
   uint32_t gap;  // bytes between the headers and the pixels
 };
 
-class PlacementTest : public BitmapTest, public ::testing::WithParamInterface<GapCase> {};
+// A temporary directory that is also the working directory, where
+// "monochrome.bmp" goes.
+class PlacementTest : public ::testing::TestWithParam<GapCase> {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  TempDir dir_;
+  std::filesystem::path previous_;
+};
 
 TEST_P(PlacementTest, TheConversionReadsAndWritesPlacedBuffers) {
   const uint32_t gap = GetParam().gap;
@@ -53,9 +68,10 @@ TEST_P(PlacementTest, TheConversionReadsAndWritesPlacedBuffers) {
       BmpFile({.width = 33, .height = 7, .gap = gap, .pixels = Rows24(33, 7, [](int x, int y) {
                                                        return (x + y) % 3 ? 0 : ~0u;
                                                      })}));
-  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(dir_.File("source.bmp").c_str());
+  bitmap::Workspace work;
+  bitmap::ConvertResult result = bitmap::ConvertToMonochrome(dir_.File("source.bmp").c_str(), work);
   ASSERT_TRUE(result.written);
-  EXPECT_EQ(InPage(bitmap::ReadBuffer()->data()), (54 + gap) % 4096);
+  EXPECT_EQ(InPage(work.read.data()), (54 + gap) % 4096);
   EXPECT_EQ(InPage(result.image.rows.data()), 62u);
 }
 
@@ -67,8 +83,10 @@ TEST_P(PlacementTest, TheEncoderReadsIntoAPlacedBuffer) {
                       .bitCount = 1,
                       .gap = gap,
                       .pixels = Rows1(40, 9, 8, [](int x, int y) { return (x ^ y) & 1; })}));
-  ASSERT_EQ(bitmap::PrintRasterBitmap(dir_.File("image.bmp").c_str(), 0), 1);
-  EXPECT_EQ(InPage(bitmap::ReadBuffer()->data()), (62 + gap) % 4096);
+  bitmap::AlignedBuffer buffer;
+  ASSERT_EQ(bitmap::ReadMonoFile(dir_.File("image.bmp").c_str(), buffer).reason,
+            bitmap::ImageRefusal::None);
+  EXPECT_EQ(InPage(buffer.data()), (62 + gap) % 4096);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, PlacementTest,

@@ -2,27 +2,24 @@
 // the rows turned and inverted with their padding whitened, one-bit files as
 // they are really laid out, the ring's wrap, room check and rollback, and the
 // refusals.
-#include "bitmap/raster.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/ring_store.h"
 #include "bitmap_fixture.h"
 #include "bmp_bytes.h"
+#include "printer/print_queue.h"
+#include "printer/raster_bitmap.h"
 
 namespace kestrune::test {
 namespace {
 
-using bitmap::BitmapEntry;
-using bitmap::BMP_RING_SIZE;
-using bitmap::PrintRasterBitmap;
+using printer::BMP_RING_SIZE;
+using printer::PrintRasterBitmap;
 
 std::string Block(uint32_t index) {
-  const bitmap::BitmapBlock& entry = BitmapEntry(index);
+  const printer::BitmapBlock& entry = printer::gPrintQueue.raster.Entry(index);
   return std::string(reinterpret_cast<const char*>(entry.data),
                      static_cast<std::size_t>(entry.length));
 }
@@ -58,8 +55,8 @@ class RasterTest : public BitmapTest {
   }
   void ExpectEmptyRing() {
     for (uint32_t i = 0; i < BMP_RING_SIZE; ++i) {
-      ASSERT_EQ(BitmapEntry(i).filled, 0) << i;
-      ASSERT_EQ(BitmapEntry(i).data, nullptr) << i;
+      ASSERT_EQ(printer::gPrintQueue.raster.Entry(i).filled, 0) << i;
+      ASSERT_EQ(printer::gPrintQueue.raster.Entry(i).data, nullptr) << i;
     }
   }
 };
@@ -77,9 +74,9 @@ TEST_F(RasterTest, BlocksOfAtMost2303Rows) {
       {8, 5000, {"1D 76 30 00 04 00 FF 08", "1D 76 30 00 04 00 FF 08", "1D 76 30 00 04 00 8A 01"}},
   };
   for (const SplitCase& c : cases) {
-    bitmap::FreeBitmapRing();
+    printer::gPrintQueue.raster.Free();
     ASSERT_EQ(Print(BmpFile(OneBit(c.width, c.height))), 1) << c.height;
-    ASSERT_EQ(bitmap::gbmpWriteNo(), c.headers.size()) << c.height;
+    ASSERT_EQ(printer::gPrintQueue.raster.WriteNo(), c.headers.size()) << c.height;
     const uint32_t r = (c.width + 31) / 32 * 4;
     int32_t row = 0;
     for (uint32_t b = 0; b < c.headers.size(); ++b) {
@@ -89,8 +86,8 @@ TEST_F(RasterTest, BlocksOfAtMost2303Rows) {
       EXPECT_EQ(block.size(), 8 + r * rows) << c.height << " block " << b;
       EXPECT_TRUE(block.substr(8) == ExpectedRows(c.width, r, row, rows))
           << c.height << " block " << b;
-      EXPECT_EQ(BitmapEntry(b).filled, 1);
-      EXPECT_EQ(BitmapEntry(b).location, 0);
+      EXPECT_EQ(printer::gPrintQueue.raster.Entry(b).filled, 1);
+      EXPECT_EQ(printer::gPrintQueue.raster.Entry(b).location, 0);
       row += rows;
     }
   }
@@ -125,7 +122,7 @@ TEST_F(RasterTest, RowLengthFromSizeImageOrTheWidth) {
   ASSERT_EQ(Print(BmpFile(spec)), 1);
   EXPECT_EQ(Hex(Block(0).substr(0, 8)), "1D 76 30 00 08 00 02 00");
   // Rows stored 12 bytes long, as biSizeImage says: R = 12.
-  bitmap::FreeBitmapRing();
+  printer::gPrintQueue.raster.Free();
   spec.pixels = Rows1(33, 2, 12, Stored);
   spec.sizeImage = 24;
   ASSERT_EQ(Print(BmpFile(spec)), 1);
@@ -145,7 +142,7 @@ TEST_F(RasterTest, FilesAsToolsLayThemOut) {
   };
   for (const Layout& l : {Layout{108, 0, false}, Layout{124, 0, false}, Layout{40, 10, false},
                           Layout{40, 0, true}, Layout{124, 4, true}}) {
-    bitmap::FreeBitmapRing();
+    printer::gPrintQueue.raster.Free();
     BmpSpec spec = OneBit(40, 7);
     spec.infoSize = l.infoSize;
     spec.gap = l.gap;
@@ -160,7 +157,7 @@ TEST_F(RasterTest, FilesAsToolsLayThemOut) {
 
 TEST_F(RasterTest, MissingRowsPrintWhite) {
   for (bool lightFirst : {false, true}) {
-    bitmap::FreeBitmapRing();
+    printer::gPrintQueue.raster.Free();
     BmpSpec spec = OneBit(32, 4);
     spec.lightFirst = lightFirst;
     spec.pixels = Rows1(32, 4, 4, [&](int32_t, int32_t) { return lightFirst; });  // all black
@@ -220,11 +217,11 @@ TEST_F(RasterTest, RefusesWhatItCannotServe) {
        "shorter than its palette"},
   };
   for (const RefusalCase& c : cases) {
-    bitmap::SetBitmapWriteNo(10239);
+    printer::gPrintQueue.raster.SetWriteNo(10239);
     std::string bytes = BmpFile(c.spec);
     if (c.truncateTo != 0) bytes.resize(c.truncateTo);
     EXPECT_EQ(Print(bytes), 0) << c.name;
-    EXPECT_EQ(bitmap::gbmpWriteNo(), 10239u) << c.name;
+    EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), 10239u) << c.name;
     EXPECT_EQ(LogLines().back(), std::string("PrintRasterBitmap>>>Refused: ") + c.reason) << c.name;
   }
   ExpectEmptyRing();
@@ -241,14 +238,14 @@ TEST_F(RasterTest, AnImageLongerThanTheRingIsRefused) {
   ASSERT_TRUE(image.rows.Reserve(4));
   EXPECT_EQ(PrintRasterBitmap(image, 0), 0);
   EXPECT_EQ(LogLines().back(), "PrintRasterBitmap>>>Refused: more blocks than the ring holds");
-  EXPECT_EQ(bitmap::gbmpWriteNo(), 0u);
+  EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), 0u);
   ExpectEmptyRing();
 }
 
 TEST_F(RasterTest, AnImageWrapsPastTheLastEntry) {
-  bitmap::SetBitmapWriteNo(10239);
+  printer::gPrintQueue.raster.SetWriteNo(10239);
   ASSERT_EQ(Print(BmpFile(OneBit(8, 5000))), 1);
-  EXPECT_EQ(bitmap::gbmpWriteNo(), 2u);
+  EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), 2u);
   EXPECT_EQ(Hex(Block(10239).substr(6, 2)), "FF 08");
   EXPECT_EQ(Hex(Block(0).substr(6, 2)), "FF 08");
   EXPECT_EQ(Hex(Block(1).substr(6, 2)), "8A 01");
@@ -260,7 +257,7 @@ TEST_F(RasterTest, AnImageWrapsPastTheLastEntry) {
 }
 
 TEST_F(RasterTest, TheLastBlockAtEntryZeroTakesTheCircleTexts) {
-  bitmap::SetBitmapWriteNo(10239);
+  printer::gPrintQueue.raster.SetWriteNo(10239);
   ASSERT_EQ(Print(BmpFile(OneBit(8, 2303))), 1);
   const std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 4u);
@@ -269,16 +266,16 @@ TEST_F(RasterTest, TheLastBlockAtEntryZeroTakesTheCircleTexts) {
 }
 
 TEST_F(RasterTest, OneEntryBeyondTheImageStaysFree) {
-  bitmap::SetBitmapWriteNo(12);
+  printer::gPrintQueue.raster.SetWriteNo(12);
   ASSERT_EQ(Print(BmpFile(OneBit(8, 10))), 1);  // entry 12
-  bitmap::SetBitmapWriteNo(10);
+  printer::gPrintQueue.raster.SetWriteNo(10);
   const std::size_t logged = LogLines().size();
   EXPECT_EQ(Print(BmpFile(OneBit(8, 2303))), 0);  // would take 10 and 11, 12 is filled
-  EXPECT_EQ(bitmap::gbmpWriteNo(), 10u);
-  EXPECT_EQ(BitmapEntry(10).filled, 0);
+  EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), 10u);
+  EXPECT_EQ(printer::gPrintQueue.raster.Entry(10).filled, 0);
   EXPECT_EQ(LogLines().size(), logged);
   EXPECT_EQ(Print(BmpFile(OneBit(8, 100))), 1);  // takes 10, 11 stays free
-  EXPECT_EQ(bitmap::gbmpWriteNo(), 11u);
+  EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), 11u);
 }
 
 int gAllocations = 0;
@@ -301,14 +298,14 @@ TEST_F(RasterTest, AFailedAllocationRollsTheRingBack) {
       {500, 1, "PrintRasterBitmap>>>Malloc memory space error,Rollback!"},
   };
   for (const RollbackCase& c : cases) {
-    bitmap::SetBitmapWriteNo(c.start);
+    printer::gPrintQueue.raster.SetWriteNo(c.start);
     gAllocations = 0;
     gFailAt = c.failAt;
-    bitmap::SetBlockAllocator(FailingAllocator);
+    printer::SetBlockAllocator(FailingAllocator);
     EXPECT_EQ(Print(BmpFile(OneBit(8, 4 * 2303 + 1))), 0) << c.start;  // five blocks
-    bitmap::SetBlockAllocator(nullptr);
+    printer::SetBlockAllocator(nullptr);
     EXPECT_EQ(gAllocations, c.failAt) << c.start;
-    EXPECT_EQ(bitmap::gbmpWriteNo(), c.start);
+    EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), c.start);
     EXPECT_EQ(LogLines().back(), c.entry) << c.start;
     ExpectEmptyRing();
   }
@@ -325,7 +322,7 @@ TEST_F(RasterTest, TheConversionsRowsWithoutReadingThemBack) {
   std::copy(rows.begin(), rows.end(), image.rows.data());
   ASSERT_EQ(PrintRasterBitmap(image, 7), 1);
   const std::string fromMemory = Block(0);
-  EXPECT_EQ(BitmapEntry(0).location, 7);
+  EXPECT_EQ(printer::gPrintQueue.raster.Entry(0).location, 7);
   ASSERT_EQ(Print(BmpFile(OneBit(17, 3))), 1);
   EXPECT_TRUE(Block(1) == fromMemory);
 }

@@ -12,17 +12,16 @@
 
 #include "base/module_directory.h"
 #include "base/shared_record.h"
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
 #include "bmp_bytes.h"
 #include "faults/worker_clock.h"
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
 #include "platform/time.h"
+#include "printer/image_intake.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
-#include "printer/task_queue.h"
-#include "printer/text_ring.h"
+#include "printer/raster_blocks.h"
 #include "printer_configuration.h"
 #include "support/fake_device.h"
 #include "support/file_contents.h"
@@ -38,12 +37,8 @@ const std::string kStatusRequest = "\x10\x04\x02";
 
 // The worker, once started, runs on this port and clock until the process ends.
 struct Printer {
-  // As process attach does: OpenPrinter takes a shared flag, and the worker
-  // needs the ring's task to print images.
-  Printer() {
-    AttachSharedState();
-    bitmap::ResetBitmapRing();
-  }
+  // As process attach does: OpenPrinter takes a shared flag.
+  Printer() { AttachSharedState(); }
   test::ScopedEnvironment noRealCom5{"KESTRUNE_COM5", "/nonexistent/kestrune-com5"};
   test::WorkerClock clock;
   FakeDevice device;
@@ -133,12 +128,12 @@ class AllocationFaults : public ::testing::Test {
                                                    {{"POSPrinter/PrinterStatus", "Disable"}}));
     SetModuleDirectoryFromPath(printer.dir.File("kestrune.so"));
     ASSERT_EQ(printer::OpenPrinter(), HS_OK);
-    ASSERT_TRUE(WaitFor([] { return printer::PendingTaskCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return printer::gPrintQueue.tasks.PendingCount() == 0; }));
     Device().takeWritten();
   }
   void TearDown() override {
     printer::SetTextAllocator(nullptr);
-    bitmap::SetBlockAllocator(nullptr);
+    printer::SetBlockAllocator(nullptr);
   }
 
   static FakeDevice& Device() { return ThePrinter().device; }
@@ -159,12 +154,12 @@ TEST_F(AllocationFaults, EachTextBlockFailingInTurn) {
     for (int i = 1; i <= 5; ++i) {
       const char* line = lines[i - 1].c_str();
       if (i == n) {
-        const uint32_t at = printer::TextWriteNo();
+        const uint32_t at = printer::gPrintQueue.text.WriteNo();
         const long before = Logged(noMemory);
         EXPECT_EQ(printer::PrintText(line, 0), HS_FAIL);
         EXPECT_EQ(Logged(noMemory), before + 1);
-        EXPECT_EQ(printer::TextWriteNo(), at);
-        EXPECT_EQ(printer::TextRingEntry(at).filled, 0u);
+        EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), at);
+        EXPECT_EQ(printer::gPrintQueue.text.Entry(at).filled, 0u);
         printer::SetTextAllocator(nullptr);
       }
       ASSERT_EQ(printer::PrintText(line, 0), HS_OK) << line;
@@ -172,7 +167,7 @@ TEST_F(AllocationFaults, EachTextBlockFailingInTurn) {
     ASSERT_EQ(printer::BeginPrint(), HS_OK);
     ASSERT_TRUE(
         WaitFor([&] { return Device().written().find(lines.back()) != std::string::npos; }));
-    ASSERT_TRUE(WaitFor([] { return printer::PendingTaskCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return printer::gPrintQueue.tasks.PendingCount() == 0; }));
     const std::string written = Device().takeWritten();
     for (const std::string& line : lines) EXPECT_EQ(Occurrences(written, line), 1u) << line;
   }
@@ -202,23 +197,24 @@ TEST_F(AllocationFaults, EachImageBlockFailingInTurn) {
     uint32_t at = 0;
     {
       platform::LockGuard bitmap(printer::CSBitmap);
-      at = bitmap::gbmpWriteNo();
+      at = printer::gPrintQueue.raster.WriteNo();
     }
     const long before = Logged(c.entry);
     Arm(c.n);
-    bitmap::SetBlockAllocator(FailingMalloc);
-    EXPECT_EQ(bitmap::PrintBitmapFile(path.c_str()), HS_FAIL);
-    bitmap::SetBlockAllocator(nullptr);
+    printer::SetBlockAllocator(FailingMalloc);
+    EXPECT_EQ(printer::PrintBitmapFile(path.c_str()), HS_FAIL);
+    printer::SetBlockAllocator(nullptr);
     EXPECT_EQ(gAllocations.load(), c.n);
     EXPECT_EQ(Logged(c.entry), before + 1);
     {
       platform::LockGuard bitmap(printer::CSBitmap);
-      EXPECT_EQ(bitmap::gbmpWriteNo(), at);
-      for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(bitmap::BitmapEntry(at + i).data, nullptr) << i;
+      EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), at);
+      for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(printer::gPrintQueue.raster.Entry(at + i).data, nullptr) << i;
     }
-    ASSERT_EQ(bitmap::PrintBitmapFile(path.c_str()), HS_OK);
+    ASSERT_EQ(printer::PrintBitmapFile(path.c_str()), HS_OK);
     ASSERT_TRUE(WaitFor([&] { return Occurrences(Device().written(), blocks[2]) == 1; }));
-    ASSERT_TRUE(WaitFor([] { return printer::PendingTaskCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return printer::gPrintQueue.tasks.PendingCount() == 0; }));
     const std::string written = Device().takeWritten();
     for (const std::string& block : blocks) EXPECT_EQ(Occurrences(written, block), 1u);
   }

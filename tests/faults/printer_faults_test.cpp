@@ -20,9 +20,9 @@
 #include "kestrune/kestrune.h"
 #include "platform/lock.h"
 #include "platform/time.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
 #include "printer/printer_locks.h"
-#include "printer/task_queue.h"
 #include "printer_configuration.h"
 #include "support/fake_device.h"
 #include "support/file_contents.h"
@@ -89,7 +89,7 @@ class PrinterFaults : public ::testing::Test {
                                                    {{"POSPrinter/PrinterStatus", "Disable"}}));
     SetModuleDirectoryFromPath(printer.dir.File("kestrune.so"));
     ASSERT_EQ(printer::OpenPrinter(), HS_OK);
-    ASSERT_TRUE(WaitFor([] { return printer::PendingTaskCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return printer::gPrintQueue.tasks.PendingCount() == 0; }));
   }
 
   static FakeDevice& Device() { return ThePrinter().device; }

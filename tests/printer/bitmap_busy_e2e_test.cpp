@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/shared_record.h"
-#include "bitmap/image_intake.h"
 #include "bitmap_sim_fixture.h"
 #include "harness/child_process.h"
 #include "harness/process_environment.h"
 #include "kestrune/kestrune.h"
-#include "printer/task_queue.h"
+#include "printer/image_intake.h"
+#include "printer/print_queue.h"
 #include "support/pause.h"
 #include "support/test_thread.h"
 
@@ -52,10 +52,10 @@ TEST_F(BitmapBusy, AFlagHeldElsewhereFailsTheCallWithoutTouchingIt) {
   Start();
   CopyPicture("pil24_w8.bmp");
   StartHolder();
-  EXPECT_EQ(bitmap::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
+  EXPECT_EQ(printer::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
   EXPECT_TRUE(IntakeEntries().empty());
   EXPECT_EQ(SharedFlagValue(SharedFlag::BitmapBusy), holderSlot_);
-  EXPECT_EQ(printer::PendingTaskCount(), 0u);
+  EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), 0u);
 }
 
 TEST_F(BitmapBusy, TheCallGoesOnWhenTheFlagIsGivenBack) {
@@ -63,7 +63,7 @@ TEST_F(BitmapBusy, TheCallGoesOnWhenTheFlagIsGivenBack) {
   CopyPicture("pil24_w8.bmp");
   StartHolder();
   std::atomic<int> result{-1};
-  test::TestThread caller([&] { result = bitmap::PrintBitmapFile("pil24_w8.bmp"); });
+  test::TestThread caller([&] { result = printer::PrintBitmapFile("pil24_w8.bmp"); });
   test::PauseMs(300);
   EXPECT_EQ(result, -1) << "went on while the other process held the flag";
   Release();
@@ -81,7 +81,7 @@ TEST_F(BitmapBusy, EveryReturnGivesTheFlagBack) {
   CopyPicture("pil24_w8.bmp");
   for (const char* name : {"pil24_w8.bmp", "missing.bmp", "logo.png", "broken.jpg"}) {
     SCOPED_TRACE(name);
-    bitmap::PrintBitmapFile(name);
+    printer::PrintBitmapFile(name);
     EXPECT_EQ(SharedFlagValue(SharedFlag::BitmapBusy), 0u);
   }
 }

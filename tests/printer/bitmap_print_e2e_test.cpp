@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
 #include "bitmap_sim_fixture.h"
 #include "kestrune/kestrune.h"
+#include "printer/image_intake.h"
+#include "printer/print_queue.h"
 #include "printer/printer_locks.h"
-#include "printer/task_queue.h"
 #include "support/pause.h"
 #include "support/test_thread.h"
 #include "support/under_wine.h"
@@ -249,25 +248,25 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
     uint32_t writeNo = 0;
     {
       platform::LockGuard hold(printer::CSBitmap);
-      writeNo = bitmap::gbmpWriteNo();
+      writeNo = printer::gPrintQueue.raster.WriteNo();
     }
-    const uint32_t pending = printer::PendingTaskCount();
-    EXPECT_EQ(bitmap::PrintBitmapFile(c.name), HS_FAIL);
+    const uint32_t pending = printer::gPrintQueue.tasks.PendingCount();
+    EXPECT_EQ(printer::PrintBitmapFile(c.name), HS_FAIL);
     Entries entries = RefusalEntries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), std::string("PrintBitmapFile>>>BmpFileName:") + c.name);
     entries.erase(entries.begin());
     EXPECT_EQ(entries, c.entries);
     platform::LockGuard hold(printer::CSBitmap);
-    EXPECT_EQ(bitmap::gbmpWriteNo(), writeNo);
-    EXPECT_EQ(printer::PendingTaskCount(), pending);
+    EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), writeNo);
+    EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), pending);
   }
 }
 
 TEST_F(BitmapPrint, ANameOf259CharactersIsTried) {
   Start();
   const std::string name = Repeat('n', 255) + ".bmp";
-  EXPECT_EQ(bitmap::PrintBitmapFile(name.c_str()), HS_FAIL);
+  EXPECT_EQ(printer::PrintBitmapFile(name.c_str()), HS_FAIL);
   const Entries entries = IntakeEntries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1], "PrintBitmapFile>>Can not open bitmap image file");
@@ -279,7 +278,7 @@ TEST_F(BitmapPrint, ANotReadyPrinterFailsBeforeTheName) {
   ASSERT_TRUE(WaitReady(false));
   StartRecording();
   CopyPicture("pil24_w8.bmp");
-  EXPECT_EQ(bitmap::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
+  EXPECT_EQ(printer::PrintBitmapFile("pil24_w8.bmp"), HS_FAIL);
   EXPECT_EQ(IntakeEntries(), Entries{"PrintBitmapFile>>>Printer not ready!"});
 }
 
@@ -349,21 +348,22 @@ TEST_F(BitmapPrint, AFullQueueIsWaitedFor) {
   {
     // The worker cannot begin a cycle while the port's lock is held here.
     platform::LockGuard port(printer::CSPrinterPort);
-    for (uint32_t i = 0; i < printer::kTaskSlots; ++i) printer::PostTask(printer::TASK_CUT_PAPER);
+    for (uint32_t i = 0; i < printer::kTaskSlots; ++i)
+      printer::gPrintQueue.tasks.Post(printer::TASK_CUT_PAPER);
     std::atomic<int> result{-1};
-    test::TestThread caller([&] { result = bitmap::PrintBitmapFile("pil24_w8.bmp"); });
+    test::TestThread caller([&] { result = printer::PrintBitmapFile("pil24_w8.bmp"); });
     test::PauseMs(300);
     EXPECT_EQ(result, -1) << "returned with no free slot";
-    ASSERT_TRUE(printer::TakeTask().has_value());
+    ASSERT_TRUE(printer::gPrintQueue.tasks.Take().has_value());
     caller.join();
     EXPECT_EQ(result, HS_OK);
     // The cuts go; the bitmap task, posted last, stays for the worker.
     for (uint32_t i = 1; i < printer::kTaskSlots; ++i) {
-      const auto task = printer::TakeTask();
+      const auto task = printer::gPrintQueue.tasks.Take();
       ASSERT_TRUE(task.has_value());
       EXPECT_EQ(task->kind, printer::TASK_CUT_PAPER);
     }
-    EXPECT_EQ(printer::PendingTaskCount(), 1u);
+    EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), 1u);
   }
   EXPECT_TRUE(WaitForEntry("PrintBitmap-thread>>> -------Printing bitmap End -----"));
   EXPECT_EQ(DifferingDots(ExpectedDots("pil24_w8.bmp"), PrintedDots()), 0);

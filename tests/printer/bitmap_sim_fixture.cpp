@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "bitmap/bitmap_ring.h"
-#include "bitmap/image_intake.h"
 #include "kestrune/kestrune.h"
+#include "printer/image_intake.h"
+#include "printer/print_queue.h"
 
 namespace kestrune::testing {
 
@@ -16,9 +16,6 @@ const std::filesystem::path& BitmapSimTest::Pictures() {
 
 void BitmapSimTest::SetUp() {
   Pictures();
-  // As at process attach: the ring empty and the worker's bitmap task in place.
-  static const bool attached = (bitmap::ResetBitmapRing(), true);
-  (void)attached;
   PrinterSimTest::SetUp();
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(dir_.Path());
@@ -45,7 +42,7 @@ Dots BitmapSimTest::ExpectedDots(const std::string& name) {
 int BitmapSimTest::PrintAndWait(const std::string& name) {
   constexpr const char* kEnd = "PrintBitmap-thread>>> -------Printing bitmap End -----";
   const long printed = CountOf(Log(), kEnd);
-  const int result = bitmap::PrintBitmapFile(name.c_str());
+  const int result = printer::PrintBitmapFile(name.c_str());
   if (result == HS_OK) {
     EXPECT_TRUE(WaitForEntry(kEnd, printed + 1, 30000)) << name;
   }

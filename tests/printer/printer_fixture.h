@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "printer/task_queue.h"
-#include "printer/text_ring.h"
+#include "printer/print_queue.h"
 #include "support/file_contents.h"
 #include "support/instant_clock.h"
 #include "support/temp_dir.h"
@@ -21,12 +20,12 @@ class PrinterBookkeepingTest : public ::testing::Test {
     config::ClearSettings();
     config::SetSetting(config::Setting::PrinterAutolog, "Enable");
     config::SetSetting(config::Setting::PrinterLogFileName, dir_.File("printer.txt"));
-    printer::ResetTextRing(true);
-    printer::ResetTaskQueue();
+    printer::gPrintQueue.text.Reset(true);
+    printer::gPrintQueue.tasks.Reset();
   }
   void TearDown() override {
-    printer::ResetTextRing(true);
-    printer::ResetTaskQueue();
+    printer::gPrintQueue.text.Reset(true);
+    printer::gPrintQueue.tasks.Reset();
     config::ClearSettings();
   }
 

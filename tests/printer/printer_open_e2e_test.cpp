@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/worker.h"
 #include "printer_sim_fixture.h"
 
 namespace kestrune::testing {
@@ -108,7 +108,7 @@ TEST_F(OpenTest, ABaudRateChangeReopensThePortWithoutCommands) {
 }
 
 TEST_F(OpenTest, ASecondOpenStartsNoSecondWorker) {
-  ASSERT_TRUE(printer::WorkerStarted());
+  ASSERT_TRUE(printer::gPrintQueue.worker.Started());
   StartRecording();
   EXPECT_EQ(printer::OpenPrinter(), HS_OK);
   EXPECT_EQ(printer::OpenPrinter(), HS_OK);

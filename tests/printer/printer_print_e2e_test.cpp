@@ -11,8 +11,8 @@
 
 #include "base/shared_record.h"
 #include "kestrune/kestrune.h"
+#include "printer/print_queue.h"
 #include "printer/printer_api.h"
-#include "printer/text_ring.h"
 #include "printer_sim_fixture.h"
 #include "scale/scale_api.h"
 #include "support/pause.h"

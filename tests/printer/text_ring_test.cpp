@@ -1,16 +1,15 @@
 // The text ring and the task queue: what PrintText, BeginPrint and the other
 // posting operations leave for the worker, and what the worker takes.
-#include "printer/text_ring.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/time.h"
-#include "printer/task_queue.h"
+#include "printer/print_queue.h"
 #include "printer_fixture.h"
 #include "support/test_thread.h"
 
@@ -23,8 +22,8 @@ using printer::QueueResult;
 using TextRingTest = PrinterBookkeepingTest;
 
 TEST_F(TextRingTest, EntryZeroIsMarkedCircleInTheLog) {
-  ASSERT_EQ(printer::QueueText("first", 5), QueueResult::Queued);
-  ASSERT_EQ(printer::QueueText("second", 35), QueueResult::Queued);
+  ASSERT_EQ(printer::gPrintQueue.text.Queue("first", 5), QueueResult::Queued);
+  ASSERT_EQ(printer::gPrintQueue.text.Queue("second", 35), QueueResult::Queued);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
                             "PrintText>>>Circle,Prepare to copy str data!",
                             "PrintText>>>Circle,Copy str data complete,str data length=5!",
@@ -33,16 +32,16 @@ TEST_F(TextRingTest, EntryZeroIsMarkedCircleInTheLog) {
                             "PrintText>>>Copy str data complete,str data length=6!",
                             "PrintText>>>Send Data to Buffer Complete!",
                         }));
-  printer::TextBlock entry = printer::TextRingEntry(1);
+  printer::TextBlock entry = printer::gPrintQueue.text.Entry(1);
   EXPECT_EQ(std::string(entry.data, entry.length), "second");
   EXPECT_EQ(entry.fontSize, 35);
   EXPECT_EQ(entry.filled, 1u);
-  EXPECT_EQ(printer::TextWriteNo(), 2u);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), 2u);
 }
 
 TEST_F(TextRingTest, EmptyTextIsAnEntryOfLengthZero) {
-  ASSERT_EQ(printer::QueueText("", 0), QueueResult::Queued);
-  printer::TextBlock entry = printer::TextRingEntry(0);
+  ASSERT_EQ(printer::gPrintQueue.text.Queue("", 0), QueueResult::Queued);
+  printer::TextBlock entry = printer::gPrintQueue.text.Entry(0);
   EXPECT_NE(entry.data, nullptr);
   EXPECT_EQ(entry.length, 0u);
   EXPECT_EQ(entry.filled, 1u);
@@ -51,7 +50,8 @@ TEST_F(TextRingTest, EmptyTextIsAnEntryOfLengthZero) {
 // Queues lines named by the entry each goes into.
 void QueueNamedByEntry(uint32_t count) {
   for (uint32_t i = 0; i < count; ++i)
-    ASSERT_EQ(printer::QueueText(std::to_string(printer::TextWriteNo()).c_str(), 0),
+    ASSERT_EQ(printer::gPrintQueue.text.Queue(
+                  std::to_string(printer::gPrintQueue.text.WriteNo()).c_str(), 0),
               QueueResult::Queued)
         << i;
 }
@@ -70,25 +70,26 @@ std::vector<std::string> TakeTexts(std::vector<printer::StagedText>& stage, uint
 TEST_F(TextRingTest, FullRingKeepsOneEntryEmptyAndRefusesWithoutALogEntry) {
   config::SetSetting(config::Setting::PrinterAutolog, "Disable");
   QueueNamedByEntry(PRN_RING_SIZE - 1);
-  EXPECT_EQ(printer::TextWriteNo(), PRN_RING_SIZE - 1);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), PRN_RING_SIZE - 1);
   config::SetSetting(config::Setting::PrinterAutolog, "Enable");
   clock_.clearSleeps();
-  EXPECT_EQ(printer::QueueText("one too many", 0), QueueResult::RingFull);
+  EXPECT_EQ(printer::gPrintQueue.text.Queue("one too many", 0), QueueResult::RingFull);
   EXPECT_TRUE(LogLines().empty());
   EXPECT_EQ(clock_.sleeps(), std::vector<uint32_t>{17});
-  EXPECT_EQ(printer::TextRingEntry(PRN_RING_SIZE - 1).filled, 0u);
-  EXPECT_EQ(printer::TextWriteNo(), PRN_RING_SIZE - 1);
+  EXPECT_EQ(printer::gPrintQueue.text.Entry(PRN_RING_SIZE - 1).filled, 0u);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), PRN_RING_SIZE - 1);
 
   // The task that BeginPrint would post now takes every line.
   std::vector<printer::StagedText> stage(PRN_RING_SIZE);
-  ASSERT_EQ(printer::CollectText(0, printer::TextWriteNo(), stage.data()), PRN_RING_SIZE - 1);
+  ASSERT_EQ(printer::gPrintQueue.text.Collect(0, printer::gPrintQueue.text.WriteNo(), stage.data()),
+            PRN_RING_SIZE - 1);
   const std::vector<std::string> texts = TakeTexts(stage, PRN_RING_SIZE - 1);
   EXPECT_EQ(texts.front(), "0");
   EXPECT_EQ(texts.back(), "10238");
   // The next lines go into entry 10239, then entry 0 with the Circle entries.
-  ASSERT_EQ(printer::QueueText("last", 0), QueueResult::Queued);
-  ASSERT_EQ(printer::QueueText("again", 0), QueueResult::Queued);
-  EXPECT_EQ(printer::TextWriteNo(), 1u);
+  ASSERT_EQ(printer::gPrintQueue.text.Queue("last", 0), QueueResult::Queued);
+  ASSERT_EQ(printer::gPrintQueue.text.Queue("again", 0), QueueResult::Queued);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), 1u);
   EXPECT_EQ(LogLines()[3], "PrintText>>>Circle,Prepare to copy str data!");
 }
 
@@ -96,62 +97,157 @@ TEST_F(TextRingTest, OnlyTheOldestLinesTakenOutMakeRoom) {
   config::SetSetting(config::Setting::PrinterAutolog, "Disable");
   QueueNamedByEntry(PRN_RING_SIZE - 1);
   std::vector<printer::StagedText> stage(PRN_RING_SIZE);
-  ASSERT_EQ(printer::CollectText(0, 2, stage.data()), 2u);
+  ASSERT_EQ(printer::gPrintQueue.text.Collect(0, 2, stage.data()), 2u);
   TakeTexts(stage, 2);
   QueueNamedByEntry(2);  // entries 10239 and 0; entry 1 stays empty
-  EXPECT_EQ(printer::QueueText("one too many", 0), QueueResult::RingFull);
-  EXPECT_EQ(printer::TextWriteNo(), 1u);
+  EXPECT_EQ(printer::gPrintQueue.text.Queue("one too many", 0), QueueResult::RingFull);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), 1u);
 }
 
 TEST_F(TextRingTest, CollectFollowsTheRangeAcrossTheWrap) {
   config::SetSetting(config::Setting::PrinterAutolog, "Disable");
   QueueNamedByEntry(PRN_RING_SIZE - 1);
   std::vector<printer::StagedText> stage(PRN_RING_SIZE);
-  ASSERT_EQ(printer::CollectText(0, 10238, stage.data()), 10238u);
+  ASSERT_EQ(printer::gPrintQueue.text.Collect(0, 10238, stage.data()), 10238u);
   TakeTexts(stage, 10238);
   QueueNamedByEntry(3);  // entries 10239, 0 and 1
 
-  ASSERT_EQ(printer::CollectText(10238, 2, stage.data()), 4u);
+  ASSERT_EQ(printer::gPrintQueue.text.Collect(10238, 2, stage.data()), 4u);
   EXPECT_EQ(TakeTexts(stage, 4), (std::vector<std::string>{"10238", "10239", "0", "1"}));
-  EXPECT_EQ(printer::TextRingEntry(10239).filled, 0u);
-  EXPECT_EQ(printer::TextRingEntry(0).data, nullptr);
-  EXPECT_EQ(printer::CollectText(7, 7, stage.data()), 0u);
+  EXPECT_EQ(printer::gPrintQueue.text.Entry(10239).filled, 0u);
+  EXPECT_EQ(printer::gPrintQueue.text.Entry(0).data, nullptr);
+  EXPECT_EQ(printer::gPrintQueue.text.Collect(7, 7, stage.data()), 0u);
 }
 
 TEST_F(TextRingTest, LockedBufferHoldsQueueingBack) {
-  printer::LockTextBuffer();
+  printer::gPrintQueue.text.LockBuffer();
   std::atomic<bool> queued{false};
   TestThread writer([&] {
-    printer::QueueText("waits", 0);
+    printer::gPrintQueue.text.Queue("waits", 0);
     queued = true;
   });
   // Each wait of the writer is one instant 19 ms sleep; let it go round a few times.
   for (int i = 0; i < 1000 && clock_.sleeps().size() < 3; ++i) platform::SystemTime().sleepMs(1);
   EXPECT_FALSE(queued.load());
-  EXPECT_EQ(printer::TextWriteNo(), 0u);
-  printer::UnlockTextBuffer();
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), 0u);
+  printer::gPrintQueue.text.UnlockBuffer();
   writer.join();
   EXPECT_TRUE(queued.load());
   ASSERT_GE(clock_.sleeps().size(), 3u);
   EXPECT_EQ(clock_.sleeps().front(), 19u);
 }
 
+// Lines from several threads at once: no entry is taken twice, none is lost,
+// each thread's lines keep their order, and the collect never takes an entry
+// whose fields are still being stored.
+constexpr int kQueuers = 8;
+
+std::string LineOf(int thread, int number) {
+  return std::to_string(thread) + ":" + std::to_string(number);
+}
+
+// Each thread's numbers in the order the lines were taken out; false on a
+// text that is no thread's.
+bool SortByThread(const std::vector<std::string>& texts, std::vector<std::vector<int>>* numbers) {
+  numbers->assign(kQueuers, {});
+  for (const std::string& text : texts) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const int thread = std::stoi(text.substr(0, colon));
+    if (thread < 0 || thread >= kQueuers) return false;
+    (*numbers)[thread].push_back(std::stoi(text.substr(colon + 1)));
+  }
+  return true;
+}
+
+TEST_F(TextRingTest, ThreadsQueueingTogetherFillTheRingToItsLastFreeEntry) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  constexpr int kTries = 1400;  // 11200 in all, 961 more than the ring takes
+  std::atomic<int> queued{0};
+  std::atomic<int> refused{0};
+  {
+    std::vector<std::unique_ptr<TestThread>> queuers;
+    for (int t = 0; t < kQueuers; ++t)
+      queuers.push_back(std::make_unique<TestThread>([&, t] {
+        for (int i = 0; i < kTries; ++i) {
+          const QueueResult result = printer::gPrintQueue.text.Queue(LineOf(t, i).c_str(), t);
+          ++(result == QueueResult::Queued ? queued : refused);
+        }
+      }));
+  }
+  EXPECT_EQ(queued.load(), static_cast<int>(PRN_RING_SIZE - 1));
+  EXPECT_EQ(refused.load(), kQueuers * kTries - static_cast<int>(PRN_RING_SIZE - 1));
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), PRN_RING_SIZE - 1);
+  EXPECT_EQ(printer::gPrintQueue.text.Entry(PRN_RING_SIZE - 1).filled, 0u);
+
+  std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+  ASSERT_EQ(printer::gPrintQueue.text.Collect(0, printer::gPrintQueue.text.WriteNo(), stage.data()),
+            PRN_RING_SIZE - 1);
+  std::vector<std::vector<int>> numbers;
+  ASSERT_TRUE(SortByThread(TakeTexts(stage, PRN_RING_SIZE - 1), &numbers));
+  for (int t = 0; t < kQueuers; ++t)
+    for (std::size_t i = 1; i < numbers[t].size(); ++i)
+      ASSERT_LT(numbers[t][i - 1], numbers[t][i]) << "thread " << t;
+  // Room again: the next line goes into the entry kept empty.
+  EXPECT_EQ(printer::gPrintQueue.text.Queue("after", 0), QueueResult::Queued);
+  EXPECT_EQ(printer::gPrintQueue.text.WriteNo(), 0u);
+}
+
+TEST_F(TextRingTest, RangesFixedWhileThreadsQueueHoldEveryLineOnceInEachThreadsOrder) {
+  config::SetSetting(config::Setting::PrinterAutolog, "Disable");
+  constexpr int kLines = 3000;  // 24000 in all: the ring wraps twice
+  std::atomic<int> finished{0};
+  std::vector<std::string> taken;
+  bool complete = true;
+  {
+    std::vector<std::unique_ptr<TestThread>> queuers;
+    for (int t = 0; t < kQueuers; ++t)
+      queuers.push_back(std::make_unique<TestThread>([&, t] {
+        for (int i = 0; i < kLines; ++i)
+          while (printer::gPrintQueue.text.Queue(LineOf(t, i).c_str(), t) != QueueResult::Queued) {
+          }
+        ++finished;
+      }));
+    // BeginPrint's and the worker's steps, over and over while they queue.
+    std::vector<printer::StagedText> stage(PRN_RING_SIZE);
+    uint32_t begin = 0;
+    for (bool last = false; !last;) {
+      last = finished.load() == kQueuers;
+      printer::gPrintQueue.text.LockBuffer();
+      const uint32_t end = printer::gPrintQueue.text.WriteNo();
+      printer::gPrintQueue.text.UnlockBuffer();
+      const uint32_t count = printer::gPrintQueue.text.Collect(begin, end, stage.data());
+      for (uint32_t i = 0; i < count; ++i) complete = complete && stage[i].data != nullptr;
+      for (const std::string& text : TakeTexts(stage, count)) taken.push_back(text);
+      begin = end;
+    }
+  }
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kQueuers * kLines));
+  std::vector<std::vector<int>> numbers;
+  ASSERT_TRUE(SortByThread(taken, &numbers));
+  for (int t = 0; t < kQueuers; ++t) {
+    ASSERT_EQ(numbers[t].size(), static_cast<std::size_t>(kLines)) << "thread " << t;
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(numbers[t][i], i) << "thread " << t;
+  }
+}
+
 using TaskQueueTest = PrinterBookkeepingTest;
 
 TEST_F(TaskQueueTest, EachTaskCopiesTheRangesItDoesNotSet) {
-  printer::PostTask(printer::TASK_PRINT_TEXT, 3);
-  printer::PostTask(printer::TASK_CUT_PAPER);
-  printer::PostTask(printer::TASK_PRINT_BITMAP, 9);
-  printer::PostTask(printer::TASK_PRINT_TEXT, 5);
-  printer::PostTask(printer::TASK_OPEN_DRAWER);
-  EXPECT_EQ(printer::PendingTaskCount(), 5u);
+  printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_TEXT, 3);
+  printer::gPrintQueue.tasks.Post(printer::TASK_CUT_PAPER);
+  printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_BITMAP, 9);
+  printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_TEXT, 5);
+  printer::gPrintQueue.tasks.Post(printer::TASK_OPEN_DRAWER);
+  EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), 5u);
   const printer::Task expected[] = {
       {printer::TASK_PRINT_TEXT, 0, 3, 0, 0},   {printer::TASK_CUT_PAPER, 0, 3, 0, 0},
       {printer::TASK_PRINT_BITMAP, 0, 3, 0, 9}, {printer::TASK_PRINT_TEXT, 3, 5, 0, 9},
       {printer::TASK_OPEN_DRAWER, 3, 5, 0, 9},
   };
   for (const printer::Task& want : expected) {
-    auto task = printer::TakeTask();
+    auto task = printer::gPrintQueue.tasks.Take();
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(task->kind, want.kind);
     EXPECT_EQ(task->textBegin, want.textBegin);
@@ -159,27 +255,28 @@ TEST_F(TaskQueueTest, EachTaskCopiesTheRangesItDoesNotSet) {
     EXPECT_EQ(task->bitmapBegin, want.bitmapBegin);
     EXPECT_EQ(task->bitmapEnd, want.bitmapEnd);
   }
-  EXPECT_FALSE(printer::TakeTask().has_value());
-  EXPECT_EQ(printer::PendingTaskCount(), 0u);
+  EXPECT_FALSE(printer::gPrintQueue.tasks.Take().has_value());
+  EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), 0u);
 }
 
 TEST_F(TaskQueueTest, TheHundredAndFirstTaskWaitsForSlotZero) {
   for (uint32_t i = 0; i < printer::kTaskSlots; ++i)
-    printer::PostTask(printer::TASK_PRINT_TEXT, i + 1);
+    printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_TEXT, i + 1);
   std::atomic<bool> posted{false};
   TestThread poster([&] {
-    printer::PostTask(printer::TASK_PRINT_TEXT, 101);
+    printer::gPrintQueue.tasks.Post(printer::TASK_PRINT_TEXT, 101);
     posted = true;
   });
   for (int i = 0; i < 1000 && clock_.sleeps().size() < 3; ++i) platform::SystemTime().sleepMs(1);
   EXPECT_FALSE(posted.load());
-  auto first = printer::TakeTask();
+  auto first = printer::gPrintQueue.tasks.Take();
   poster.join();
   EXPECT_TRUE(posted.load());
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->textEnd, 1u);
-  for (uint32_t i = 1; i < printer::kTaskSlots; ++i) ASSERT_TRUE(printer::TakeTask().has_value());
-  auto wrapped = printer::TakeTask();  // slot 0 again, after slot 99
+  for (uint32_t i = 1; i < printer::kTaskSlots; ++i)
+    ASSERT_TRUE(printer::gPrintQueue.tasks.Take().has_value());
+  auto wrapped = printer::gPrintQueue.tasks.Take();  // slot 0 again, after slot 99
   ASSERT_TRUE(wrapped.has_value());
   EXPECT_EQ(wrapped->textBegin, 100u);
   EXPECT_EQ(wrapped->textEnd, 101u);

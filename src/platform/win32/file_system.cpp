@@ -198,11 +198,11 @@ bool IsFollowedLink(const std::string& path) {
 
 bool SyncFile(std::FILE* file) {
   if (std::fflush(file) != 0) {
-    RecordOsErrorCode("fflush", nullptr, errno);
+    RecordOsErrorCode("fflush", nullptr, static_cast<int>(_doserrno));
     return false;
   }
   if (_commit(_fileno(file)) != 0) {
-    RecordOsErrorCode("_commit", nullptr, errno);
+    RecordOsErrorCode("_commit", nullptr, static_cast<int>(_doserrno));
     return false;
   }
   return true;

@@ -1,10 +1,8 @@
 #pragma once
 // PrintBitmapFile: a JPEG, 24-bit BMP or one-bit BMP file to raster blocks in
-// the bitmap ring and one bitmap task for the printer worker, on the caller's
-// thread. HS_OK when the task is posted, HS_FAIL otherwise.
-namespace kestrune::bitmap {
-
-inline constexpr char kJpegBmpFile[] = "jpgbmp24.bmp";
+// the print queue's raster ring and one bitmap task for the worker, on the
+// caller's thread. HS_OK when the task is posted, HS_FAIL otherwise.
+namespace kestrune::printer {
 
 int PrintBitmapFile(const char* path);
 
@@ -13,7 +11,4 @@ int PrintBitmapFile(const char* path);
 // branch logs them. CSBitmap held. True when every block is stored.
 bool StoreJpegBlocks(const char* path);
 
-// Unload: the picture memory kept between JPEG prints.
-void ReleaseIntakeBuffers();
-
-}  // namespace kestrune::bitmap
+}  // namespace kestrune::printer

@@ -1,13 +1,12 @@
-#include "bitmap/block_store.h"
+#include "printer/raster_blocks.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
-#include "bitmap/bitmap_ring.h"
 #include "platform/lock.h"
 
-namespace kestrune::bitmap {
+namespace kestrune::printer {
 namespace {
 
 // Each block carries its capacity just before the bytes the ring sees.
@@ -127,4 +126,4 @@ std::size_t KeptBlockBytes() {
   return gKeptBytes;
 }
 
-}  // namespace kestrune::bitmap
+}  // namespace kestrune::printer
