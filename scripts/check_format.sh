@@ -9,8 +9,11 @@ clang-format --dry-run --Werror "${files[@]}"
 echo "Formatting: ${#files[@]} files as .clang-format says."
 
 # Words: what is cut into pieces is a split, a half, a piece or a segment here.
-if git grep -n -I -i -w -E 'parts?' -- . ':!scripts/check_format.sh' ||
-  git grep -n -I -E 'Parts?[A-Z]|[a-z]Parts?\b' -- . ':!scripts/check_format.sh'; then
+# The word is put together from its letters, so that this script passes too.
+refused=$(printf '%s' p a r t)
+capital=${refused^}
+if git grep -n -I -i -w -E "${refused}s?" -- . ||
+  git grep -n -I -E "${capital}s?[A-Z]|[a-z]${capital}s?\b" -- .; then
   echo "Words: say split, half, piece or segment instead." >&2
   exit 1
 fi
