@@ -56,21 +56,31 @@ fs::path PrepareTerminal() {
   return dir;
 }
 
-void BM_ReadStandard(benchmark::State& state) {
-  kestrune::scalesim::ScaleSimulator board;
+// The board on COM9 streaming a frame every `intervalMs`, the terminal's
+// directory in `dir` and the scale port open; false, with the benchmark
+// skipped, when the board does not come up or does not answer.
+bool StartTerminal(kestrune::scalesim::ScaleSimulator& board, int intervalMs,
+                   benchmark::State& state, fs::path* dir) {
   std::string error;
   if (!board.start(&error)) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
-  board.apply("set interval 50");
+  board.apply("set interval " + std::to_string(intervalMs));
   board.apply("set weight 01.235");
   setenv("KESTRUNE_COM9", board.ptyPath().c_str(), 1);
-  fs::path dir = PrepareTerminal();
+  *dir = PrepareTerminal();
   if (kestrune::scale::OpenADCom() != 1) {
     state.SkipWithError("the simulated board did not answer");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_ReadStandard(benchmark::State& state) {
+  kestrune::scalesim::ScaleSimulator board;
+  fs::path dir;
+  if (!StartTerminal(board, 50, state, &dir)) return;
   char frame[16];
   double addedMicros = 0;
   double worstMicros = 0;
@@ -168,19 +178,8 @@ double gMedianRatio = 0;
 // the line just after the other's frame.
 void BM_ReadStandardBesideMinimalReader(benchmark::State& state) {
   kestrune::scalesim::ScaleSimulator board;
-  std::string error;
-  if (!board.start(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  board.apply("set interval 20");
-  board.apply("set weight 01.235");
-  setenv("KESTRUNE_COM9", board.ptyPath().c_str(), 1);
-  fs::path dir = PrepareTerminal();
-  if (kestrune::scale::OpenADCom() != 1) {
-    state.SkipWithError("the simulated board did not answer");
-    return;
-  }
+  fs::path dir;
+  if (!StartTerminal(board, 20, state, &dir)) return;
   MinimalReader minimal(board.ptyPath());
   if (!minimal.open()) {
     state.SkipWithError("the line did not open for the minimal reader");
