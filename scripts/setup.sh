@@ -66,3 +66,8 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   need_update=1
 fi
 install_missing "${packages[@]}"
+# An ordinary user in the dialout group, as a checkout runs: the tests that run
+# the library against the simulators run as this user as well as root.
+if ! id -u kestrune-tester >/dev/null 2>&1; then
+  "${sudo_cmd[@]}" useradd --create-home --groups dialout --shell /bin/bash kestrune-tester
+fi
