@@ -222,6 +222,20 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
        "far.bmp",
        BmpBytes({.offBits = 5000}, "", 48),
        {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      // A file cut short is refused, never printed with white rows: 54 bytes
+      // that claim 512 × 32768 pixels would be 4 m of blank paper.
+      {"a 24-bit file of its headers alone",
+       "claims.bmp",
+       BmpBytes({.width = 512, .height = 32768}, "", 0),
+       {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      {"a 24-bit file a byte short",
+       "cut24.bmp",
+       BmpBytes({}, "", 47),
+       {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      {"a one-bit file without its top row",
+       "cut1.bmp",
+       BmpBytes({.width = 32, .height = 4, .bitCount = 1, .offBits = 62}, palette, 12),
+       {kStart1, "PrintRasterBitmap>>>Refused: pixel data beyond the end of the file"}},
       {"one-bit height 0",
        "mono_h0.bmp",
        BmpBytes({.height = 0, .bitCount = 1, .offBits = 62}, palette, 0),
@@ -324,19 +338,6 @@ TEST_F(BitmapPrint, TheWorkingFilesRemain) {
     EXPECT_EQ(u32(mono, 14), 40u);
     EXPECT_EQ(static_cast<uint8_t>(mono[28]), 1);
   }
-}
-
-// A short file prints its rows; the rows it lacks (the top ones: the file
-// holds the bottom row first) print white.
-TEST_F(BitmapPrint, RowsMissingFromAShortFilePrintWhite) {
-  Start();
-  const std::string whole = ReadWholeFile((Pictures() / "pil24_w203.bmp").string());
-  const std::size_t stride = (203 * 3 + 3) / 4 * 4, rows = 61, kept = 20;
-  WriteFile("cut.bmp", whole.substr(0, 54 + stride * kept));
-  ASSERT_EQ(PrintAndWait("cut.bmp"), HS_OK);
-  Dots expected = ExpectedDots("pil24_w203.bmp");
-  for (std::size_t y = 0; y < rows - kept; ++y) expected[y].assign(expected[y].size(), '0');
-  EXPECT_EQ(DifferingDots(expected, PrintedDots()), 0);
 }
 
 // With every slot of the queue holding a task the worker has not taken, the
