@@ -151,9 +151,22 @@ std::string Repeat(char c, std::size_t n) {
   return std::string(n, c);
 }
 
+// A baseline picture's headers, up to its scan, with its frame made 4096 × 4096.
+std::string HeadersClaiming4096(const std::filesystem::path& jpeg) {
+  std::string bytes = ReadWholeFile(jpeg.string());
+  bytes.resize(bytes.find("\xFF\xDA"));
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  EXPECT_NE(frame, std::string::npos) << "a baseline picture";
+  bytes.replace(frame + 5, 4, "\x10\x00\x10\x00", 4);
+  return bytes;
+}
+
 // Every file the steps cannot serve fails with HS_FAIL and a reason in the
 // log, and leaves the ring, the task queue and the printer as they were.
 TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
+  constexpr const char* kJpegStart =
+      "PrintBitmapFile>>>Start to send jpg image into the bitmap task.";
+  constexpr const char* kJpegFailed = "PrintBitmapFile>>>The jpg format image load failed!";
   constexpr const char* kNotSupported = "PrintBitmapFile>>>Not support this kind of bitmap.";
   constexpr const char* kStart24 =
       "PrintBitmapFile>>>Print 24 bit colour format image to thread start.";
@@ -167,6 +180,16 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
        "not a picture at all",
        {"PrintBitmapFile>>>Start to send jpg image into the bitmap task.",
         "PrintBitmapFile>>>The jpg format image load failed!"}},
+      // Cut short, or its headers alone claiming the largest printable
+      // size: never printed with made-up rows.
+      {"a JPEG cut short",
+       "cut.jpg",
+       ReadWholeFile(Pictures() / "cut_bottom.jpg"),
+       {kJpegStart, kJpegFailed}},
+      {"a JPEG's headers alone",
+       "claims.jpg",
+       HeadersClaiming4096(Pictures() / "colour.jpg"),
+       {kJpegStart, kJpegFailed}},
       {"a JPEG wider than any printer",
        "wide.jpg",
        ReadWholeFile(Pictures() / "wide.jpg"),
