@@ -291,12 +291,38 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
     EXPECT_EQ(printer::PrintBitmapFile(c.name), HS_FAIL);
     Entries entries = RefusalEntries();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.front(), std::string("PrintBitmapFile>>>BmpFileName:") + c.name);
+    const std::string name(c.name);
+    EXPECT_EQ(entries.front(), "PrintBitmapFile>>>BmpFileName:" +
+                                   (name.size() < 260 ? name : name.substr(0, 259) + "..."));
     entries.erase(entries.begin());
     EXPECT_EQ(entries, c.entries);
     platform::LockGuard hold(printer::CSBitmap);
     EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), writeNo);
     EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), pending);
+  }
+}
+
+// A name is logged without its control characters and cut at the longest
+// name handled: it cannot begin an entry of its own, nor fill the log.
+TEST_F(BitmapPrint, NamesAreLoggedAsText) {
+  Start();
+  const std::string forged = "a\r\n2027-01-04 12:00:00 PrintBitmapFile>>>forged\t\x7F.bmp";
+  const std::string huge = Repeat('n', 1 << 20) + ".bmp";
+  struct Case {
+    std::string name;
+    std::string logged;
+    const char* refusal;
+  } cases[] = {
+      {forged, "a??2027-01-04 12:00:00 PrintBitmapFile>>>forged??.bmp",
+       "PrintBitmapFile>>Can not open bitmap image file"},
+      {huge, Repeat('n', 259) + "...",
+       "PrintBitmapFile>>>Refused: file name of 260 characters or more"},
+  };
+  for (const Case& c : cases) {
+    StartRecording();
+    EXPECT_EQ(printer::PrintBitmapFile(c.name.c_str()), HS_FAIL);
+    const Entries entries = IntakeEntries();
+    EXPECT_EQ(entries, (Entries{"PrintBitmapFile>>>BmpFileName:" + c.logged, c.refusal}));
   }
 }
 
