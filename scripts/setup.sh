@@ -19,6 +19,7 @@ packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libben
 packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
+packages+=(libjpeg-turbo-progs)  # jpegtran: the picture tests' progressive JPEG with a scan script of its own
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
