@@ -225,6 +225,11 @@ section_printer() {
   check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: the printer log is off \(POSPrinter/Autolog is "Disable"\), so the tool cannot see whether it was sent; after 1500 ms the port COM5 .* opens and the printer answers ready$' \
     print-text --wait "log off"
   check_printed 'text "log off"'
+  echo "== a printer log the library cannot write: the receipt is printed, and not called lost"
+  configure 's|>[^<]*/POSPrinterlog.txt</logFileName>|>/nonexistent/POSPrinterlog.txt</logFileName>|'
+  check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: nothing was written to the printer log /nonexistent/POSPrinterlog[^ ]* \(can the library write it\?\), so the tool cannot see whether it was sent; after [0-9]+ ms the port COM5 .* opens and the printer answers ready$' \
+    print-text --timeout 2000 "log unwritten"
+  check_printed 'text "log unwritten"'
   cp "$sim_dir/DalvexKestrune.xml" "$config"
 }
 
