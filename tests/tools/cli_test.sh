@@ -230,6 +230,10 @@ section_printer() {
   check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: nothing was written to the printer log /nonexistent/POSPrinterlog[^ ]* \(can the library write it\?\), so the tool cannot see whether it was sent; after [0-9]+ ms the port COM5 .* opens and the printer answers ready$' \
     print-text --timeout 2000 "log unwritten"
   check_printed 'text "log unwritten"'
+  echo "== a setting that OpenPrinter refuses: status says not ready, as print-text finds"
+  configure 's|>80mm</PaperWidth>|>80mm-wide-thermal-paper</PaperWidth>|'
+  check 10 $'\nprinter: not ready: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' status
+  check 10 '^kestrune print-text: nothing queued: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' print-text "refused"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
 }
 
