@@ -269,7 +269,16 @@ section_config() {
   ln -s "$work/etc/DalvexKestrune.xml" "$config"
   check 8 "^library .*"$'\n'"file $config \(a link to $work/etc/DalvexKestrune\.xml\)"$'\n'"kestrune config: cannot read a configuration file at $config \(a link to $work/etc/DalvexKestrune\.xml\)" config
   check 3 "printer: not ready: POSPrinter/PortName \"\" names no port" status
-  rm "$config"
+  # Broken behind the link: nothing is kept or written there; --restore does it.
+  mkdir -p "$work/etc"
+  printf '<Kestrune>\n<Model>KC1\n</Kestrune>\n' >"$work/etc/DalvexKestrune.xml"
+  check 10 "is broken \(line 3: mismatched tag\): the library writes nothing through a link, .*'kestrune config --restore' \(as root\)" config
+  [ ! -e "$work/etc/DalvexKestrune.xml.broken" ] || fail "a copy was kept behind the link"
+  check 0 "^restored: the default document written to $work/etc/DalvexKestrune\.xml, the former file kept as $work/etc/DalvexKestrune\.xml\.broken$" config --restore
+  [ -L "$config" ] || fail "--restore replaced the link"
+  grep -q '^<Model>KC1$' "$work/etc/DalvexKestrune.xml.broken" || fail "--restore kept no copy"
+  check 0 "holds the library's default document" config
+  rm -rf "$config" "$work/etc"
 
   echo "== config: each problem with its line"
   cp "$sim_dir/DalvexKestrune.xml" "$config"

@@ -98,13 +98,21 @@ std::string OriginNote(const Configuration& configuration) {
              configuration.path +
              ".broken and wrote its default document in its place when it was loaded";
     case Origin::BrokenLeft:
+      if (!configuration.linkTo.empty())
+        return path + " is broken (" + FaultText(configuration) +
+               "): the library writes nothing through a link, neither its default document nor "
+               "a copy, and runs with every setting empty; 'kestrune config --restore' (as "
+               "root) keeps the file as .broken and puts the default document back";
       return path + " is broken (" + FaultText(configuration) +
              "), and the library could not replace it with its default document (it keeps a "
              "copy as .broken first): it runs with every setting empty";
     case Origin::Absent:
       return "cannot read a configuration file at " + path +
              ", and the library could not write its default document there (a missing folder, "
-             "no rights, or a link to a missing file): it runs with every setting empty";
+             "no rights, or a link to a missing file): it runs with every setting empty" +
+             (configuration.linkTo.empty()
+                  ? std::string()
+                  : "; 'kestrune config --restore' (as root) puts the default document back");
     default:
       return configuration.defaultDocument
                  ? path + " holds the library's default document (printer on USB, scale on COM6)"
