@@ -62,6 +62,17 @@ tool_files() {  # prefix [prefix of the manual pages]
   done
 }
 
+# The documents and the Python module that the packages install besides.
+document_files() {  # prefix major
+  local f
+  (cd "$root" && ls docs/*.md) | sed "s|^|$1share/doc/libkestrune$2/|"
+  echo "$1share/man/man5/DalvexKestrune.xml.5.gz"
+  for f in scalesim printersim; do has_target "kestrune-$f" && echo "$1share/doc/kestrune-tools/$f.md"; done
+  for f in changelog.gz copyright README.md; do echo "$1share/doc/python3-kestrune/$f"; done
+  for f in __init__.py _loading.py checked.py; do echo "$1lib/python3/dist-packages/kestrune/$f"; done
+  for f in INSTALLER METADATA top_level.txt; do echo "$1lib/python3/dist-packages/kestrune-$version.dist-info/$f"; done
+}
+
 example_files() {  # prefix
   (cd "$root" && git ls-files examples) | sed -e "s|^examples/|$1|"
 }
@@ -134,6 +145,7 @@ staging() {
     done
     example_files share/doc/libkestrune-dev/examples/
     for f in CHANGELOG.md README.md examples/DalvexKestrune.xml; do echo "share/doc/libkestrune$major/$f"; done
+    document_files "" "$major"
   } | LC_ALL=C sort >"$work/expected"
   (cd "$stage" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
   same_list "the staged tree" "$work/expected" "$work/found"
