@@ -527,8 +527,10 @@ kit_refuses_other_bitness() {  # kit
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$other.cmake" -DCMAKE_PREFIX_PATH="$1" >"$work/other.log" 2>&1; then
     fail "the $system kit's CMake package accepted a $other build"
   fi
-  grep -q 'kestrune-config-version.cmake' "$work/other.log" ||
-    fail "the $system kit refused a $other build, but not by its version file: $(cat "$work/other.log")"
+  local bits=32bit
+  [ "$machine" = i686 ] || bits=64bit
+  grep -q "kestrune-config.cmake, version: $version ($bits)" "$work/other.log" ||
+    fail "the $system kit refused a $other build, but not for its bitness: $(cat "$work/other.log")"
 }
 
 # The host build of a simulator in a cross build tree, or in the Linux tree
