@@ -4,8 +4,11 @@
  * It weighs, prints the receipt, cuts it and opens the drawer on the virtual
  * terminal, and says so as examples/c/checkout.c does. No C runtime: the
  * console through kernel32, and the entry point ends the process. */
+/* windows.h before the kit's header, as a Windows program has them: winspool.h
+ * makes OpenPrinter a macro there, which kestrune.h takes back. */
+/* clang-format off */
 #include <windows.h>
-
+/* clang-format on */
 #include <kestrune/kestrune.h>
 #include <kestrune/kestrune_results.h>
 
