@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "printersim/escpos_decoder.h"
-#include "printersim/escpos_text.h"
+#include "escpos/command_text.h"
+#include "escpos/decoder.h"
 
 namespace kestrune::escpos {
 namespace {

@@ -1,4 +1,4 @@
-#include "printersim/escpos_text.h"
+#include "escpos/command_text.h"
 
 #include <string>
 

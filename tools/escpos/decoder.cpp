@@ -1,8 +1,8 @@
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 
 #include <cstdint>
 
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 
 namespace kestrune::escpos {
 namespace {

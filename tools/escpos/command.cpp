@@ -1,4 +1,4 @@
-#include "printersim/escpos_command.h"
+#include "escpos/command.h"
 
 #include <cstddef>
 
