@@ -35,6 +35,7 @@ std::string_view KindName(const Command& command) {
                         [](const CodeTable&) { return "table"; },
                         [](const StatusRequest&) { return "status"; },
                         [](const RasterImage&) { return "raster"; },
+                        [](const Known&) { return "known"; },
                         [](const Unknown&) { return "unknown"; },
                     },
                     command);

@@ -40,6 +40,7 @@ size_t EncodedLength(const Command& command) {
                         [](const CodeTable&) -> size_t { return 3; },
                         [](const StatusRequest&) -> size_t { return 3; },
                         [](const RasterImage& r) { return 8 + r.bits.size(); },
+                        [](const Known& k) { return k.bytes.size(); },
                         [](const Unknown& u) { return u.bytes.size(); },
                     },
                     command);
