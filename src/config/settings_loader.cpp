@@ -14,7 +14,7 @@
 namespace kestrune::config {
 
 std::string ConfigurationPath() {
-  return ModuleDirectory() + "DalvexKestrune.xml";
+  return ConfigurationPathIn(ModuleDirectory());
 }
 
 namespace {
