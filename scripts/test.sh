@@ -101,11 +101,33 @@ declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [packaging]="Packaging")
 
 run_suite() {  # dir
-  (cd "$1" && ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
+  # A virtual terminal's KESTRUNE_CONFIG in the shell would lead every test's
+  # library away from the file the test gives it.
+  (cd "$1" && env -u KESTRUNE_CONFIG ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
 }
 
 stage_format() { "$here/check_format.sh"; }
-stage_linux() { run_suite "$out/linux"; }
+# The as_user tests run as kestrune-tester: the tests' sources and the tree
+# readable for every user, and each folder above them open to pass through
+# (a clone under /root is not); what is opened is said.
+readable_for_test_user() {  # dir...
+  [ "$(id -u)" = 0 ] || return 0
+  chmod -R o+rX "$@"
+  local dir
+  for dir in "$@"; do
+    dir=$(dirname "$(realpath "$dir")")
+    while [ "$dir" != / ]; do
+      if [ $((0$(stat -c %a "$dir") & 1)) = 0 ]; then
+        chmod o+x "$dir" && echo "opened $dir for the tests as an ordinary user (o+x)"
+      fi
+      dir=$(dirname "$dir")
+    done
+  done
+}
+stage_linux() {
+  readable_for_test_user "$root/tests" "$out/linux"
+  run_suite "$out/linux"
+}
 # What each build uses must come from what setup.sh installs: the demo's
 # configuration and targets from `setup.sh demo`, the full builds from all of it.
 stage_setup() {
