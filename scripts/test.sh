@@ -158,12 +158,19 @@ stage_wine64() {
 }
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
+# The fresh root waits mostly on the mirror and on dpkg, in a root of its own:
+# it runs beside the others, and its output follows theirs.
 stage_packaging() {
+  local fresh_log=$run_dir/packaging-fresh-root.log fresh status=0
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root >"$fresh_log" 2>&1 &
+  fresh=$!
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root
   "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
+  wait "$fresh" || status=$?
+  cat "$fresh_log"
+  return "$status"
 }
 
 # The trees, in the order the stages want them.
