@@ -175,8 +175,9 @@ bool ReadFile(const char* path, bitmap::AlignedBuffer& buffer) {
 // The library's file and blocks are the reference's, byte for byte.
 bool SameBytes(const std::string& source) {
   std::vector<std::string> reference;
-  ReferenceConvert(source.c_str(), "reference.bmp");
-  if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
+  if (!ReferenceConvert(source.c_str(), "reference.bmp") ||
+      !ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str()))
+    return false;
   bool same =
       ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.Count() == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
@@ -215,19 +216,27 @@ int Distances(double seconds) {
     const auto at = [&](long residue) { return memory.data() + ((residue % 4096) + 4096) % 4096; };
     uint8_t* readInto = at(static_cast<long>(bitmap::kHeadersSize) + distance);
     const uint8_t* writeFrom = at(static_cast<long>(bitmap::kHeadersSize) - distance);
+    // A copy that fails or stops short makes the figures of this distance void.
+    bool whole = true;
     const auto copy = [&](const char* mode, bool reading) {
       std::FILE* file = std::fopen(path.c_str(), mode);
-      if (file == nullptr) return;
+      if (file == nullptr) {
+        whole = false;
+        return;
+      }
       std::setvbuf(file, nullptr, _IONBF, 0);
       std::fseek(file, static_cast<long>(bitmap::kHeadersSize), SEEK_SET);
-      if (reading)
-        std::fread(readInto, 1, bytes, file);
-      else
-        std::fwrite(writeFrom, 1, bytes, file);
+      const std::size_t copied =
+          reading ? std::fread(readInto, 1, bytes, file) : std::fwrite(writeFrom, 1, bytes, file);
+      whole = copied == bytes && whole;
       std::fclose(file);
     };
     const double read = MedianMs(seconds, [&] { copy("rb", true); });
     const double write = MedianMs(seconds, [&] { copy("r+b", false); });
+    if (!whole) {
+      std::printf("%9d: %s could not be copied whole\n", distance, path.c_str());
+      return 1;
+    }
     std::printf("%9d %8.3f %8.3f\n", distance, read, write);
     std::printf("DISTANCE %d %.4f %.4f\n", distance, read, write);
   }
@@ -374,11 +383,13 @@ bool MeasureSize(const Size& size, double seconds, bool& met) {
   bitmap::AlignedBuffer whole;
   if (!whole.ReserveFor(fs::file_size(source), 0)) return false;
   f.read = MedianMs(seconds, [&] { ReadFile(source.c_str(), whole); });
+  bool referenceWhole = true;
   f.reference = MedianMs(seconds, [&] {
     std::vector<std::string> blocks;
-    ReferenceConvert(source.c_str(), "reference.bmp");
-    ReferenceEncode("reference.bmp", blocks);
+    referenceWhole = ReferenceConvert(source.c_str(), "reference.bmp") &&
+                     ReferenceEncode("reference.bmp", blocks) && referenceWhole;
   });
+  if (!referenceWhole) return false;
   ThresholdLoops(size, source, seconds, f);
   if (!Placements(size, source, f) || !Call(size, source, seconds, f)) return false;
   met = Verdict(size, f) && met;
