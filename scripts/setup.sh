@@ -28,6 +28,17 @@ packages+=(python3-pip python3-setuptools python3-wheel)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)
+# The arm64 and armhf builds: Debian's cross compilers, the target's own
+# development packages beside the machine's (multiarch), and qemu-user for
+# their tests (binfmt-support registers it where the kernel lets it).
+cross_architectures=(arm64 armhf)
+cross_libraries=(libpugixml-dev libexpat1-dev libjpeg62-turbo-dev libfreetype-dev libpng-dev
+  libgtest-dev libbenchmark-dev libturbojpeg0-dev)
+packages+=(qemu-user qemu-user-binfmt binfmt-support)
+for arch in "${cross_architectures[@]}"; do
+  packages+=("crossbuild-essential-$arch")
+  for library in "${cross_libraries[@]}"; do packages+=("$library:$arch"); done
+done
 if [ "${1:-}" = list ]; then
   if [ "${2:-}" = demo ]; then printf '%s\n' "${demo_packages[@]}"; else printf '%s\n' "${packages[@]}"; fi
   exit 0
@@ -52,10 +63,12 @@ if [ "${1:-}" = demo ]; then
   install_missing "${demo_packages[@]}"
   exit 0
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo_cmd[@]}" dpkg --add-architecture i386
-  need_update=1
-fi
+for arch in i386 "${cross_architectures[@]}"; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+    need_update=1
+  fi
+done
 # Debian's pugixml and expat sources, for the Windows build: deb-src must be enabled.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
