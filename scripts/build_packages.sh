@@ -3,19 +3,22 @@
 # and linker flags (dpkg-buildflags) with all hardening on, CMake's build type
 # None so that those flags alone count, installed under /usr; then CPack makes
 # libkestrune0, libkestrune-dev and kestrune-tools in the build directory.
-#   build_packages.sh [--arch ARCH] [--werror] [build dir]   (default out/packages)
+#   build_packages.sh [--arch ARCH] [--werror] [--tests] [build dir]   (default out/packages)
 # --arch arm64 or armhf: for that Debian architecture, with Debian's cross
-# compiler and the target's multiarch libraries (scripts/setup.sh cross);
-# without it, for this machine's own. --werror: every warning fails the build,
-# the benchmarks built too (scripts/test.sh's packaging tree).
+# compiler and the target's multiarch libraries (scripts/setup.sh installs
+# them); without it, for this machine's own. --werror: every warning fails the
+# build, the benchmarks built too (scripts/test.sh's packaging trees).
+# --tests: the library's own tests built beside the packages, with the same
+# flags (scripts/test.sh runs them under qemu-user in the arm64 and armhf trees).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-arch="" werror=""
+arch="" werror="" tests=""
 while [ $# -gt 0 ]; do
   case $1 in
     --arch) [ $# -ge 2 ] || { echo "usage: $0 [--arch arm64|armhf] [--werror] [build dir]" >&2; exit 2; }
       arch=$2; shift 2 ;;
     --werror) werror=1; shift ;;
+    --tests) tests=1; shift ;;
     *) break ;;
   esac
 done
@@ -46,20 +49,36 @@ extra_hardening() {
   echo "$flags"
 }
 
+# What to build: everything, or with the tests only the packages' own targets
+# and the library's test folders (not the tools' tests, the examples' and the
+# rest: scripts/test.sh runs those natively; docs/testing.md says why).
+library_test_folders=(support platform frame config serial scale printer bitmap)
+test_args=(-DKESTRUNE_TESTS=OFF)
+targets=()
+test_build() {
+  test_args=(-DKESTRUNE_TESTS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+    -DKESTRUNE_TEST_INSTANCE_PREFIX="${KESTRUNE_TEST_INSTANCE_PREFIX:-}${arch:-native}_")
+  targets=(src/all tools/all packaging/all)
+  [ -z "$werror" ] || targets+=(bench/all)
+  local folder
+  for folder in "${library_test_folders[@]}"; do targets+=("tests/$folder/all"); done
+}
+
 cross_args=()
 [ -z "$arch" ] || cross_target "$arch"
 bench=OFF
 [ -z "$werror" ] || bench=ON
+[ -z "$tests" ] || test_build
 flags() { dpkg-buildflags --get "$1"; }
 hardening=$(extra_hardening)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  "${cross_args[@]}" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH="$bench" \
+  "${cross_args[@]}" "${test_args[@]}" -DKESTRUNE_BENCH="$bench" \
   -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS) $hardening" \
   -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS) $hardening" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" ${targets[@]:+--target "${targets[@]}"}
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 ls "$build"/*.deb

@@ -10,7 +10,11 @@
 #     windows    out/windows: the 32-bit DLL and its tests, with the Wine prefix;
 #                the tests under Wine use the simulators of out/linux when it is
 #                built (build linux first), else the tree builds its own
-#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh)
+#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh),
+#                every warning an error
+#     arm64      out/packaging-arm64: the arm64 packages with the library's own
+#                tests, cross-compiled (build_packages.sh --arch arm64 --tests)
+#     armhf      out/packaging-armhf: the same for armhf
 # With --status, each tree's output goes to DIR/build-TREE.log and, when it is
 # done, its exit status to DIR/build-TREE.status (test.sh waits for these);
 # the first tree that fails ends the script.
@@ -23,7 +27,7 @@ if [ "${1:-}" = --status ]; then
   status_dir=$2
   shift 2
 fi
-[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|packaging..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|packaging|arm64|armhf..." >&2; exit 2; }
 
 # A tree first configured with another compiler starts again: CMake would
 # drop its cache and with it the options given.
@@ -32,6 +36,11 @@ compiler_of_tree() {  # dir compiler
   if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$2\$" "$cache"; then
     rm -rf "$cache" "$1/CMakeFiles"
   fi
+}
+
+# A package tree of another architecture that also holds the library's tests.
+cross_tree() {  # arch
+  KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --arch "$1" --werror --tests "$out/packaging-$1"
 }
 
 build_tree() {  # tree
@@ -63,7 +72,8 @@ build_tree() {  # tree
       configure_windows "$out/windows" "${host[@]}"
       cmake --build "$out/windows" -j "$jobs"
       ;;
-    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" "$out/packaging" ;;
+    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --werror "$out/packaging" ;;
+    arm64 | armhf) cross_tree "$1" ;;
     *) echo "build_trees.sh: no tree $1" >&2; return 2 ;;
   esac
 }
