@@ -270,6 +270,8 @@ const char* PathName(bitmap::ThresholdPath path) {
       return "ssse3";
     case bitmap::ThresholdPath::Sse2:
       return "sse2";
+    case bitmap::ThresholdPath::Neon:
+      return "neon";
     default:
       return "scalar";
   }
@@ -284,12 +286,19 @@ struct Figures {
   double call = 0;  // PrintBitmapFile
 };
 
-// Every threshold loop this processor has, pixels at 54; the best loop is
-// left in use.
-void ThresholdLoops(const Size& size, const std::string& source, double seconds, Figures& f) {
-  for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                     bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
+// Every threshold loop this processor has, pixels at 54, each first checked
+// to give the reference's bytes; the best loop is left in use.
+bool ThresholdLoops(const Size& size, const std::string& source, double seconds, Figures& f) {
+  for (bitmap::ThresholdPath path :
+       {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2, bitmap::ThresholdPath::Ssse3,
+        bitmap::ThresholdPath::Avx2, bitmap::ThresholdPath::Neon}) {
     if (!bitmap::UseThresholdPath(path)) continue;
+    if (!SameBytes(source)) {
+      std::printf("%s: the %s loop's bytes differ from the reference's\n", SizeName(size).c_str(),
+                  PathName(path));
+      bitmap::UseThresholdPath(bitmap::BestThresholdPath());
+      return false;
+    }
     const double library = MedianMs(seconds, [&] { LibraryPrint(source.c_str()); });
     if (path == bitmap::BestThresholdPath()) f.library = library;
     std::printf("%10s %-6s %8.3f %12.3f %10.3f %8.3f %8.3f\n", SizeName(size).c_str(),
@@ -299,6 +308,7 @@ void ThresholdLoops(const Size& size, const std::string& source, double seconds,
                 f.reference, library);
   }
   bitmap::UseThresholdPath(bitmap::BestThresholdPath());
+  return true;
 }
 
 // One print of `placed` against one of `base`, alternately: the median of the
@@ -390,7 +400,7 @@ bool MeasureSize(const Size& size, double seconds, bool& met) {
                      ReferenceEncode("reference.bmp", blocks) && referenceWhole;
   });
   if (!referenceWhole) return false;
-  ThresholdLoops(size, source, seconds, f);
+  if (!ThresholdLoops(size, source, seconds, f)) return false;
   if (!Placements(size, source, f) || !Call(size, source, seconds, f)) return false;
   met = Verdict(size, f) && met;
   return true;

@@ -59,7 +59,7 @@ test_build() {
   test_args=(-DKESTRUNE_TESTS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
     -DKESTRUNE_TEST_INSTANCE_PREFIX="${KESTRUNE_TEST_INSTANCE_PREFIX:-}${arch:-native}_")
   targets=(src/all tools/all packaging/all)
-  [ -z "$werror" ] || targets+=(bench/all)
+  [ -z "$werror" ] || targets+=(bench/all bitmap_bench jpeg_path_bench)
   local folder
   for folder in "${library_test_folders[@]}"; do targets+=("tests/$folder/all"); done
 }
