@@ -2,7 +2,7 @@
 // Command line of kestrune-printersim.
 #include <string>
 
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 #include "printersim/usb_fixture.h"
 #include "simcommon/program_options.h"
 

@@ -11,7 +11,8 @@ const char kUsage[] =
     "usage: kestrune-sim [options]\n"
     "Starts a virtual terminal: the scale-board simulator and the receipt printer\n"
     "simulator, a configuration file for the library, the KESTRUNE_COMn variables\n"
-    "and, for the Windows library under Wine, the COM port links. Then takes\n"
+    "and KESTRUNE_CONFIG (DIR/kestrune.env) and, for the Windows library under\n"
+    "Wine, the COM port links. Then takes\n"
     "commands (see below) on standard input and on its control port until quit,\n"
     "end of input, SIGINT or SIGTERM.\n"
     "  --model CODE        terminal model: KA1 KA2 KB1 KC1 KC2 KD1 KE1 KF1 KG1 (KC1)\n"
@@ -64,7 +65,7 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     if (value != "58" && value != "80") return bad();
     options->paperMm = value == "58" ? 58 : 80;
   } else if (option == "--code-page") {
-    // The printer simulator's tables (printersim/code_pages.h).
+    // The printer simulator's tables (escpos/code_pages.h).
     std::string name;
     for (char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (name != "PC437" && name != "PC858") return bad();
