@@ -3,6 +3,7 @@
 // first piece of paper and from the left edge of the print area: characters,
 // images, marks beside the paper and the pieces the cuts make. The renderer
 // draws it.
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,16 @@ struct PlacedCharacter {
   char32_t character = 0;  // what the byte prints in the table it came in
   unsigned widthFactor = 1;
   unsigned heightFactor = 1;
+  unsigned cellWidth = 12;  // the font's cell (font A or B), before the factors
+  unsigned cellHeight = 24;
+  int advance = 12;        // dots to the next character, its spacing included
+  bool bold = false;       // emphasis or double-strike: printed twice, a dot apart
+  unsigned underline = 0;  // dots
+  bool reverse = false;    // white on black
 };
 
 struct PlacedImage {
+  int x = 0;
   int y = 0;
   const escpos::RasterImage* image = nullptr;  // in the commands laid out
   unsigned scaleX = 1;
@@ -52,7 +60,8 @@ struct Layout {
   std::vector<PlacedImage> images;
   std::vector<Mark> marks;
   std::vector<Piece> pieces;
-  std::vector<std::string> unknown;  // each unknown command's bytes in hex, in order
+  std::vector<std::string> unknown;                // the notes: what was not drawn, in order
+  std::deque<escpos::RasterImage> columnPictures;  // ESC * pictures, as raster rows
   int height = 0;
 };
 
