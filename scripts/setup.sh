@@ -11,6 +11,8 @@ demo_packages+=(libexpat1-dev)
 demo_packages+=(libjpeg62-turbo-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
 demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
+# Their barcodes and 2-D codes are encoded by libzint.
+demo_packages+=(libzint-dev)
 packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
   clang libclang-rt-14-dev
@@ -19,6 +21,7 @@ packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libben
 packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
+packages+=(zbar-tools)  # zbarimg reads the drawn barcodes and QR codes back
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
