@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "simcommon/program_options.h"
+#include "simcommon/raw_port_server.h"
 
 namespace kestrune::sim {
 
@@ -27,6 +28,10 @@ const char kUsage[] =
     "  --instance NAME     KESTRUNE_INSTANCE for the checkout (not set)\n"
     "  --weight KG         what lies on the plate at start, in kg (nothing)\n"
     "  --control PORT      TCP control port on 127.0.0.1 (0: any free port)\n"
+    "  --listen [HOST:]PORT  the printer also takes ESC/POS on this TCP port, as a\n"
+    "                      network printer's raw port (9100 by convention; HOST\n"
+    "                      127.0.0.1 unless given); exported as\n"
+    "                      KESTRUNE_SIM_PRINTER_ADDRESS"
     "  --no-stdin          take commands on the control port only\n"
     "  --scalesim PATH, --printersim PATH   the simulator programs (found beside\n"
     "                      kestrune-sim, in the build tree, or on PATH)\n"
@@ -78,6 +83,10 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     if (!TakePort(value, &options->printerPort)) return bad();
   } else if (option == "--control") {
     if (!simcommon::ParseNumber(value, &options->controlPort)) return bad();
+  } else if (option == "--listen") {
+    simcommon::ListenAddress address;
+    if (!simcommon::ParseListenAddress(value, &address, error)) return false;
+    options->listen = value;
   } else if (option == "--dir") {
     options->dir = value;
   } else if (option == "--wine-prefix") {
