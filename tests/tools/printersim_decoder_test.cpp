@@ -89,7 +89,8 @@ TEST(EscposDecoderTest, UnknownBytesAreKept) {
       {Bytes({0x1b, 0x4e, 0x0b}), {"unknown 1b 4e 0b"}},
       {Bytes({0x1b, 0x4e, 0x0a, 0x02}), {"unknown 1b 4e 0a 02"}},
       {Bytes({0x1d, 0x76, 0x31}), {"unknown 1d 76 31"}},
-      {Bytes({0x1b, 0x74, 0x10, 0x41}), {"unknown 1b 74 10", "text \"A\""}},  // ESC t 16: WPC1252
+      {Bytes({0x1b, 0x74, 0x03, 0x41}),
+       {"unknown 1b 74 03", "text \"A\""}},  // ESC t 3: PC860, not here
       {Bytes({0x00, 0x09, 0x0c, 0x1f}), {"unknown 00", "unknown 09", "unknown 0c", "unknown 1f"}},
       // Unfinished at the end of the stream: kept as they came.
       {Bytes({0x1b}), {"unknown 1b"}},

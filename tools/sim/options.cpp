@@ -17,7 +17,8 @@ const char kUsage[] =
     "end of input, SIGINT or SIGTERM.\n"
     "  --model CODE        terminal model: KA1 KA2 KB1 KC1 KC2 KD1 KE1 KF1 KG1 (KC1)\n"
     "  --paper 58|80       paper width in mm (80)\n"
-    "  --code-page PC437|PC858  the printer's character table (PC437); also\n"
+    "  --code-page NAME    the printer's character table: PC437 (the default),\n"
+    "                      PC850, PC852, PC858, PC866 or WPC1252; also\n"
     "                      exported as KESTRUNE_CODE_PAGE for the checkout\n"
     "  --printer serial|usb  how the printer is connected (serial); usb makes the\n"
     "                      USB printer tree of the Linux library under DIR/usb\n"
@@ -72,7 +73,9 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     // The printer simulator's tables (printersim/code_pages.h).
     std::string name;
     for (char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (name != "PC437" && name != "PC858") return bad();
+    if (name != "PC437" && name != "PC850" && name != "PC852" && name != "PC858" &&
+        name != "PC866" && name != "WPC1252")
+      return bad();
     options->codePage = name;
   } else if (option == "--printer") {
     if (value != "serial" && value != "usb") return bad();
