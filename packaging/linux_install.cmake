@@ -65,14 +65,17 @@ if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
     set(page ${CMAKE_CURRENT_BINARY_DIR}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${KESTRUNE_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
+              --opt-include=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.h2m
               --output=${page} $<TARGET_FILE:${tool}>
       COMMAND gzip -9nf ${page}
-      DEPENDS ${tool}
+      DEPENDS ${tool} ${CMAKE_CURRENT_SOURCE_DIR}/man
       VERBATIM)
     add_custom_target(${tool}_manual_page ALL DEPENDS ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
   endforeach()
 endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/python_package.cmake)
 
 # Every package has its own documentation folder, as Debian wants: copyright
 # and changelog in each; the README, the change log and the example
@@ -86,15 +89,16 @@ add_custom_command(OUTPUT ${KESTRUNE_DEBIAN_CHANGELOG}
   VERBATIM)
 add_custom_target(kestrune_debian_changelog ALL DEPENDS ${KESTRUNE_DEBIAN_CHANGELOG})
 
-foreach(component IN ITEMS runtime dev tools)
+foreach(component IN ITEMS runtime dev tools python)
   string(TOUPPER ${component} upper)
   set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KESTRUNE_${upper}_PACKAGE})
   set(KESTRUNE_${upper}_DOCDIR ${docdir})
   install(FILES ${KESTRUNE_COPYRIGHT} ${KESTRUNE_DEBIAN_CHANGELOG} DESTINATION ${docdir}
           COMPONENT ${component})
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  DESTINATION ${KESTRUNE_RUNTIME_DOCDIR} COMPONENT runtime)
+include(${CMAKE_CURRENT_SOURCE_DIR}/documents.cmake)
+install(FILES ${KESTRUNE_PYTHON_SOURCE}/README.md DESTINATION ${KESTRUNE_PYTHON_DOCDIR}
+  COMPONENT python)
 install(FILES ${KESTRUNE_EXAMPLE_CONFIGURATION}
   DESTINATION ${KESTRUNE_RUNTIME_DOCDIR}/examples COMPONENT runtime)
 install(DIRECTORY ${KESTRUNE_EXAMPLES}/
@@ -105,7 +109,7 @@ set(CPACK_PACKAGE_NAME kestrune)
 set(CPACK_PACKAGE_VENDOR "Kestrune developers")
 set(CPACK_PACKAGE_CONTACT "${KESTRUNE_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL runtime dev tools)
+set(CPACK_COMPONENTS_ALL runtime dev tools python)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

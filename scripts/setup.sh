@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on Debian 12 (run as root, or with sudo).
 #   setup.sh          everything: both builds, the tests, Wine
 #   setup.sh demo     only what the Linux library and the simulated terminal need
-#   setup.sh list [demo]  prints those packages, a line each, and installs nothing
+#   setup.sh packages only what scripts/build_packages.sh needs
+#   setup.sh list [demo|packages]  prints those packages, a line each, and installs nothing
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
 # The configuration file is judged well formed by expat.
@@ -13,7 +14,10 @@ demo_packages+=(libjpeg62-turbo-dev)
 demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
 # Their barcodes and 2-D codes are encoded by libzint.
 demo_packages+=(libzint-dev)
-packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
+# The package build: Debian's build flags and CPack's packing (dpkg-dev, file),
+# the tools' manual pages, the Python wheel made offline.
+package_build_packages=("${demo_packages[@]}" dpkg-dev file help2man python3-pip python3-setuptools python3-wheel)
+packages=("${package_build_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libbenchmark-dev clang-format
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev wine wine32 python3
   clang libclang-rt-14-dev
   valgrind)
@@ -21,6 +25,7 @@ packages=("${demo_packages[@]}" libturbojpeg0-dev libgtest-dev googletest libben
 packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
+packages+=(libjpeg-turbo-progs)  # jpegtran: the picture tests' progressive JPEG with a scan script of its own
 packages+=(zbar-tools)  # zbarimg reads the drawn barcodes and QR codes back
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
@@ -28,11 +33,18 @@ packages+=(mono-mcs mono-runtime lintian unzip help2man)
 # The Python example installed as a package, offline: pip with Debian's
 # setuptools and wheel.
 packages+=(python3-pip python3-setuptools python3-wheel)
+# The packaging test: a fresh Debian root for the packages, and the wheel in a
+# plain virtual environment.
+packages+=(debootstrap python3-venv)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)
 if [ "${1:-}" = list ]; then
-  if [ "${2:-}" = demo ]; then printf '%s\n' "${demo_packages[@]}"; else printf '%s\n' "${packages[@]}"; fi
+  case ${2:-} in
+    demo) printf '%s\n' "${demo_packages[@]}" ;;
+    packages) printf '%s\n' "${package_build_packages[@]}" ;;
+    *) printf '%s\n' "${packages[@]}" ;;
+  esac
   exit 0
 fi
 sudo_cmd=()
@@ -51,10 +63,10 @@ install_missing() {  # package...
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
-if [ "${1:-}" = demo ]; then
-  install_missing "${demo_packages[@]}"
-  exit 0
-fi
+case ${1:-} in
+  demo) install_missing "${demo_packages[@]}"; exit 0 ;;
+  packages) install_missing "${package_build_packages[@]}"; exit 0 ;;
+esac
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1

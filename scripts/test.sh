@@ -19,7 +19,8 @@
 #   tsan       the tests with ThreadSanitizer
 #   fuzz       each fuzz target for KESTRUNE_FUZZ_SECONDS (20)
 #   wine       the Windows build and its tests under Wine
-#   packaging  the Debian packages, a staged install and the Windows kit
+#   packaging  the Debian packages, a staged install, the packages in a fresh
+#              Debian root used as an ordinary user, and the Windows kit
 #
 # The trees build one after the other in the background at the lowest
 # priority (scripts/build_trees.sh); a stage starts as soon as its tree is
@@ -126,6 +127,8 @@ stage_wine() {
 stage_packaging() {
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root
+  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
 }
 

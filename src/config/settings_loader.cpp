@@ -9,7 +9,7 @@
 namespace kestrune::config {
 
 std::string ConfigurationPath() {
-  return ModuleDirectory() + "DalvexKestrune.xml";
+  return ConfigurationPathIn(ModuleDirectory());
 }
 
 bool LoadSettings() {

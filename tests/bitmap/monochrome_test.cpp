@@ -148,11 +148,17 @@ TEST_F(MonochromeTest, LongHeadersAndAnOffsetAreTakenFromTheFile) {
   }
 }
 
-TEST_F(MonochromeTest, MissingRowsAreWhite) {
-  BmpSpec spec = Picture(8, 4, [](int32_t, int32_t) -> Pixel { return 0; });
-  spec.pixels.resize(spec.pixels.size() - 30);  // the top row and two pixels of the next
-  ASSERT_TRUE(Convert(BmpFile(spec)).written);
-  EXPECT_EQ(Hex(Rows()), "00 FF FF FF 00 FF FF FF 03 FF FF FF FF FF FF FF");
+// A file cut short is refused, however little it lacks: its missing rows
+// are never printed white.
+TEST_F(MonochromeTest, AFileWithoutAllItsRowsIsRefused) {
+  for (std::size_t lacking : {1, 24, 30, 96}) {
+    BmpSpec spec = Picture(8, 4, [](int32_t, int32_t) -> Pixel { return 0; });
+    spec.pixels.resize(spec.pixels.size() - lacking);
+    const auto result = Convert(BmpFile(spec));
+    EXPECT_FALSE(result.written) << lacking;
+    EXPECT_STREQ(bitmap::RefusalText(result.reason), "pixel data beyond the end of the file")
+        << lacking;
+  }
 }
 
 TEST_F(MonochromeTest, ALeftOverFileIsReplacedWhole) {

@@ -225,6 +225,15 @@ section_printer() {
   check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: the printer log is off \(POSPrinter/Autolog is "Disable"\), so the tool cannot see whether it was sent; after 1500 ms the port COM5 .* opens and the printer answers ready$' \
     print-text --wait "log off"
   check_printed 'text "log off"'
+  echo "== a printer log the library cannot write: the receipt is printed, and not called lost"
+  configure 's|>[^<]*/POSPrinterlog.txt</logFileName>|>/nonexistent/POSPrinterlog.txt</logFileName>|'
+  check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: nothing was written to the printer log /nonexistent/POSPrinterlog[^ ]* \(can the library write it\?\), so the tool cannot see whether it was sent; after [0-9]+ ms the port COM5 .* opens and the printer answers ready$' \
+    print-text --timeout 2000 "log unwritten"
+  check_printed 'text "log unwritten"'
+  echo "== a setting that OpenPrinter refuses: status says not ready, as print-text finds"
+  configure 's|>80mm</PaperWidth>|>80mm-wide-thermal-paper</PaperWidth>|'
+  check 10 $'\nprinter: not ready: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' status
+  check 10 '^kestrune print-text: nothing queued: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' print-text "refused"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
 }
 
@@ -260,7 +269,16 @@ section_config() {
   ln -s "$work/etc/DalvexKestrune.xml" "$config"
   check 8 "^library .*"$'\n'"file $config \(a link to $work/etc/DalvexKestrune\.xml\)"$'\n'"kestrune config: cannot read a configuration file at $config \(a link to $work/etc/DalvexKestrune\.xml\)" config
   check 3 "printer: not ready: POSPrinter/PortName \"\" names no port" status
-  rm "$config"
+  # Broken behind the link: nothing is kept or written there; --restore does it.
+  mkdir -p "$work/etc"
+  printf '<Kestrune>\n<Model>KC1\n</Kestrune>\n' >"$work/etc/DalvexKestrune.xml"
+  check 10 "is broken \(line 3: mismatched tag\): the library writes nothing through a link, .*'kestrune config --restore' \(as root\)" config
+  [ ! -e "$work/etc/DalvexKestrune.xml.broken" ] || fail "a copy was kept behind the link"
+  check 0 "^restored: the default document written to $work/etc/DalvexKestrune\.xml, the former file kept as $work/etc/DalvexKestrune\.xml\.broken$" config --restore
+  [ -L "$config" ] || fail "--restore replaced the link"
+  grep -q '^<Model>KC1$' "$work/etc/DalvexKestrune.xml.broken" || fail "--restore kept no copy"
+  check 0 "holds the library's default document" config
+  rm -rf "$config" "$work/etc"
 
   echo "== config: each problem with its line"
   cp "$sim_dir/DalvexKestrune.xml" "$config"

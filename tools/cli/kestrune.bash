@@ -25,6 +25,7 @@ _kestrune() {
     weigh) options="--watch --interval --count --help" ;;
     print-text) options="--size --code-page --wait --timeout --help --" ;;
     print-image | cut | drawer) options="--wait --timeout --help" ;;
+    config) options="--restore --help" ;;
   esac
   if [ "${COMP_WORDS[1]}" = print-image ] && [[ $cur != -* ]]; then
     compopt -o filenames 2>/dev/null

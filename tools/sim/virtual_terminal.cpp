@@ -148,6 +148,12 @@ std::vector<std::string> VirtualTerminal::exports(int controlPort) const {
   if (printer_ && !printer_->listenAddress().empty())
     lines.push_back("export KESTRUNE_SIM_PRINTER_ADDRESS=" +
                     ShellQuoted(printer_->listenAddress()));
+  // The Linux library reads this terminal's configuration wherever it is
+  // installed. Not for the Windows library under Wine, which takes its
+  // environment from here too but reads paths of its own: it reads the copy
+  // beside it.
+  if (options_.winePrefix.empty())
+    lines.push_back("export KESTRUNE_CONFIG=" + ShellQuoted(configPath()));
   lines.push_back("export KESTRUNE_SIM_DIR=" + ShellQuoted(dir_));
   lines.push_back("export KESTRUNE_SIM_CONTROL=" + std::to_string(controlPort));
   return lines;
