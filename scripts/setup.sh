@@ -39,6 +39,9 @@ packages+=(debootstrap python3-venv)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)
+# The x64 DLL and its tests under 64-bit Wine (wine64 beside wine32: one
+# prefix runs both), and Wine's Windows headers for the Visual C++ style client.
+packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 libwine-dev)
 if [ "${1:-}" = list ]; then
   case ${2:-} in
     demo) printf '%s\n' "${demo_packages[@]}" ;;

@@ -19,6 +19,8 @@
 #   tsan       the tests with ThreadSanitizer
 #   fuzz       each fuzz target for KESTRUNE_FUZZ_SECONDS (20)
 #   wine       the Windows build and its tests under Wine
+#   wine64     the x64 DLL under 64-bit Wine: the tests that differ by bitness,
+#              a 32-bit and a 64-bit checkout on one terminal, and its kit
 #   packaging  the Debian packages, a staged install, the packages in a fresh
 #              Debian root used as an ordinary user, and the Windows kit
 #
@@ -38,7 +40,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-all_stages=(format linux setup leaks soak asan tsan fuzz wine packaging)
+all_stages=(format linux setup leaks soak asan tsan fuzz wine wine64 packaging)
 usage() {
   echo "usage: $0 [--quick | --only STAGE,... | --skip STAGE,...] [--list]" >&2
   echo "stages: ${all_stages[*]}" >&2
@@ -82,20 +84,21 @@ test_jobs=${KESTRUNE_TEST_JOBS:-$((2 * jobs + 4 < 8 ? 8 : 2 * jobs + 4 > 16 ? 16
 
 # What each stage needs built first, and which stages may not run together.
 declare -A stage_tree=([linux]=linux [setup]=linux [leaks]=linux [soak]=linux [asan]=asan
-  [tsan]=tsan [fuzz]=fuzz [wine]=windows [packaging]="windows packaging")
+  [tsan]=tsan [fuzz]=fuzz [wine]=windows [wine64]="windows windows64" [packaging]="windows packaging")
 # A group's stages run one at a time; a stage waits for every running stage
 # that has one of its groups. The suites wait for each other and for the
 # valgrind loop and the soak, which keep the processors busy; those two run
 # together.
 declare -A stage_group=([linux]="suite leaks soak" [asan]="suite leaks soak"
   [tsan]="suite leaks soak" [wine]="suite leaks soak wine" [fuzz]="suite leaks soak"
-  [leaks]=leaks [soak]=soak [packaging]=wine)
+  [wine64]="suite leaks soak" [leaks]=leaks [soak]=soak [packaging]=wine)
 declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [setup]="Set-up packages"
   [leaks]="Leaks: 1000 load/unload cycles in one process under valgrind"
   [soak]="Soak: a simulated checkout day with devices unplugged and replugged"
   [asan]="Linux, address and undefined-behaviour sanitizers" [tsan]="Linux, thread sanitizer"
-  [fuzz]="Fuzzing" [wine]="Windows under Wine" [packaging]="Packaging")
+  [fuzz]="Fuzzing" [wine]="Windows under Wine" [wine64]="x64 Windows under 64-bit Wine"
+  [packaging]="Packaging")
 
 run_suite() {  # dir
   (cd "$1" && ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
@@ -122,6 +125,15 @@ stage_wine() {
   run_suite "$out/windows"
   "$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 }
+# The x64 tree in its own prefix: the bitness tests (all of them when the tree
+# was built whole, KESTRUNE_WINDOWS64_ALL=1) and its kit.
+stage_wine64() {
+  local labels=(-L bitness)
+  [ "${KESTRUNE_WINDOWS64_ALL:-}" != 1 ] || labels=()
+  (cd "$out/windows64" && WINEPREFIX=$wine64_prefix_dir ctest --output-on-failure -j "$test_jobs" \
+    --timeout 600 -LE valgrind "${labels[@]}")
+  WINEPREFIX=$wine64_prefix_dir "$root/tests/packaging/packaging_test.sh" "$out/windows64" kit
+}
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
 stage_packaging() {
@@ -134,7 +146,7 @@ stage_packaging() {
 
 # The trees, in the order the stages want them.
 trees=()
-for tree in linux asan tsan fuzz windows packaging; do
+for tree in linux asan tsan fuzz windows windows64 packaging; do
   for stage in "${stages[@]}"; do
     if [[ " ${stage_tree[$stage]:-} " == *" $tree "* ]]; then
       trees+=("$tree")
@@ -267,6 +279,7 @@ done
 [ -z "$builder" ] || wait "$builder" 2>/dev/null || true
 builder=""
 command -v wineserver >/dev/null && wineserver -k >/dev/null 2>&1 || true
+command -v wineserver >/dev/null && WINEPREFIX=$wine64_prefix_dir wineserver -k >/dev/null 2>&1 || true
 
 echo "== Times (s): $(for stage in "${stages[@]}"; do printf '%s %s  ' "$stage" "${finished[$stage]:--}"; done)"
 echo "== Total: $SECONDS s"

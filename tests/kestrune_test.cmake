@@ -89,3 +89,20 @@ function(kestrune_add_test name)
   endif()
   kestrune_test_under_wine(${name})
 endfunction()
+
+# The tests that differ between the 32-bit and the x64 DLL: the exports and
+# calling conventions, the import library, the process attach and the shared
+# record between processes, the unload, a checkout weighing and printing on
+# the virtual terminal, and one of each bitness at the same time.
+# kestrune_label_bitness_tests() labels those of the current folder bitness
+# (a test's properties are set in its own folder).
+set(KESTRUNE_BITNESS_TESTS frame_library_test frame_core_test frame_pe_exports frame_import_library
+    frame_import_link_check printer_two_processes_test printer_unload_process_test c_example_test
+    mixed_bitness_test)
+function(kestrune_label_bitness_tests)
+  foreach(test IN LISTS KESTRUNE_BITNESS_TESTS)
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY LABELS bitness)
+    endif()
+  endforeach()
+endfunction()

@@ -1,10 +1,12 @@
 /* Kestrune: scale board, receipt printer and cash drawer of a point-of-sale terminal.
  *
  * Every operation exists twice: under its plain name with the C calling
- * convention and as NAME_stdcall with the standard Windows convention (on Linux
- * both use the platform's only convention). A twin does exactly what its plain
- * name does and returns the same result. All arguments are 32-bit values; texts
- * are zero-terminated single-byte strings unless a fixed length is given. No
+ * convention and as NAME_stdcall with the standard Windows convention (on x64
+ * Windows and on Linux both use the platform's only convention). A twin does
+ * exactly what its plain name does and returns the same result. The integer
+ * arguments and results are 32-bit ints; pointers have the width of the
+ * process (32-bit in the 32-bit DLL, 64-bit in the x64 one); texts are
+ * zero-terminated single-byte strings unless a fixed length is given. No
  * operation shows a message or lets an exception out: every failure is a result
  * code, and a line in the scale or printer log when that log is on.
  *

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/text_encoding.h"
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 
 namespace {
 

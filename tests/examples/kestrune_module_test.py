@@ -3,7 +3,9 @@ what it says when it is not there (the Windows search too, with the system
 stood in for), the text in the printer's tables, and the exceptions of
 kestrune.checked over the result codes (with a stand-in library)."""
 
+import ntpath
 import os
+import struct
 import subprocess
 import sys
 import unittest
@@ -28,9 +30,13 @@ class LibraryLoading(unittest.TestCase):
 
     def test_windows_searches_the_folders_a_c_program_would(self):
         environ = {"PATH": r"C:\Windows;C:\Tools;;c:\shop"}
-        self.assertEqual(_loading.candidates("win32", environ, "C:\\Shop", "bin\\checkout.py"),
-                         [r"C:\Shop\kestrune.dll", r"C:\Shop\bin\kestrune.dll",
-                          r"C:\Windows\kestrune.dll", r"C:\Tools\kestrune.dll"])
+        self.assertEqual(_loading.candidates("win32", environ, "C:\\Shop", "bin\\checkout.py", bits=32),
+                         [r"C:\Shop\x86\kestrune.dll", r"C:\Shop\kestrune.dll",
+                          r"C:\Shop\bin\x86\kestrune.dll", r"C:\Shop\bin\kestrune.dll",
+                          r"C:\Windows\x86\kestrune.dll", r"C:\Windows\kestrune.dll",
+                          r"C:\Tools\x86\kestrune.dll", r"C:\Tools\kestrune.dll"])
+        self.assertEqual(_loading.candidates("win32", {}, "C:\\Shop", "", bits=64),
+                         [r"C:\Shop\x64\kestrune.dll", r"C:\Shop\kestrune.dll"])
         self.assertEqual(_loading.candidates("win32", {"KESTRUNE_LIBRARY": r"lib\kestrune.dll"},
                                              "C:\\Shop", ""), [r"C:\Shop\lib\kestrune.dll"])
 
@@ -51,6 +57,17 @@ class LibraryLoading(unittest.TestCase):
         message = str(raised.exception)
         self.assertIn(r"C:\Shop\kestrune.dll: no such file", message)
         self.assertIn("set KESTRUNE_LIBRARY to the path of kestrune.dll", message)
+        self.assertIn(f"this Python is {8 * struct.calcsize('P')}-bit and loads only the", message)
+
+    def test_windows_goes_past_a_dll_of_the_other_bitness(self):
+        def loader(path):
+            if path == r"C:\Shop\kestrune.dll":
+                raise OSError("[WinError 193] %1 is not a valid Win32 application")
+            return "dll"
+        library = _loading.load(platform="win32", environ={"PATH": r"C:\Tools"}, cwd="C:\\Shop",
+                                exists=lambda path: ntpath.dirname(path) in (r"C:\Shop", r"C:\Tools"),
+                                loader=loader, add_dll_directory=lambda folder: None)
+        self.assertEqual(library, "dll")
 
 
 class PrinterText(unittest.TestCase):

@@ -410,9 +410,9 @@ left_over() {
 check_debug_link() {  # stripped debug-file
   local name
   name=$(basename "$2")
-  ! grep -q ' \.debug_' <<<"$(i686-w64-mingw32-objdump -h "$1")" || fail "$(basename "$1") still holds debug sections"
-  grep -q ' \.debug_info ' <<<"$(i686-w64-mingw32-objdump -h "$2")" || fail "$name holds no debug information"
-  i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
+  ! grep -q ' \.debug_' <<<"$("$triple-objdump" -h "$1")" || fail "$(basename "$1") still holds debug sections"
+  grep -q ' \.debug_info ' <<<"$("$triple-objdump" -h "$2")" || fail "$name holds no debug information"
+  "$triple-objcopy" --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
     fail "$(basename "$1") has no debug link"
   python3 - "$work/debuglink" "$2" <<'PY' || fail "the debug link of $(basename "$1") does not name $name with its CRC"
 import os, struct, sys, zlib
@@ -423,11 +423,26 @@ sys.exit(name != os.path.basename(sys.argv[2]) or crc != zlib.crc32(open(sys.arg
 PY
 }
 
+# The machine of a Windows build tree, from its toolchain file: i686 (the
+# win32 kit) or x86_64 (win64).
+windows_machine() {
+  local toolchain
+  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
+  case $(basename "$toolchain") in
+    mingw-i686.cmake) machine=i686 system=win32 ;;
+    mingw-x86_64.cmake) machine=x86_64 system=win64 ;;
+    *) fail "$build is no Windows build tree (toolchain file: ${toolchain:-none})" ;;
+  esac
+  triple=$machine-w64-mingw32
+}
+
 kit() {
-  rm -f "$build"/kestrune-*-win32*.zip
+  local machine system triple
+  windows_machine
+  rm -f "$build"/kestrune-*-"$system"*.zip
   (cd "$build" && cpack -G ZIP >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-  local zip=$build/kestrune-$version-win32.zip debug_zip=$build/kestrune-$version-win32-debug.zip
-  local top=kestrune-$version-win32/ binaries=(kestrune.dll)
+  local zip=$build/kestrune-$version-$system.zip debug_zip=$build/kestrune-$version-$system-debug.zip
+  local top=kestrune-$version-$system/ binaries=(kestrune.dll)
   has_target kestrune-cli && binaries+=(kestrune.exe)
   [ -f "$zip" ] && [ -f "$debug_zip" ] || fail "cpack did not make $zip and $debug_zip"
   {
@@ -443,6 +458,14 @@ kit() {
   unzip -Z1 "$debug_zip" | grep -v '/$' | LC_ALL=C sort >"$work/found-debug"
   same_list "the kit's debug zip" "$work/expected" "$work/found-debug"
   unzip -p "$zip" "${top}kestrune.lib" | cmp -s - "$build/kestrune.lib" || fail "the kit's kestrune.lib is not the built one"
+  # The module definition of the DLL's machine: decorated twins for x86 only.
+  unzip -p "$zip" "${top}kestrune.def" >"$work/kestrune.def"
+  if [ "$machine" = i686 ]; then
+    cmp -s "$work/kestrune.def" "$root/src/frame/kestrune.def" || fail "the win32 kit's kestrune.def is not src/frame/kestrune.def"
+  else
+    sed 's/_stdcall@[0-9]* /_stdcall /' "$root/src/frame/kestrune.def" | cmp -s - "$work/kestrune.def" ||
+      fail "the win64 kit's kestrune.def is not src/frame/kestrune.def without the twins' decoration"
+  fi
   unzip -p "$zip" "${top}README.md" | cmp -s - "$root/packaging/windows/README.md" ||
     fail "the kit's README is not the Windows one (packaging/windows/README.md)"
   unzip -p "$zip" "${top}LICENSE.txt" | cmp -s - "$root/LICENSE" || fail "the kit's LICENSE.txt is not LICENSE"
@@ -467,7 +490,7 @@ kit() {
   # A Wine server of its own, whose messages at exit go nowhere.
   wineserver -w
   wineserver -p1 >/dev/null 2>&1
-  i686-w64-mingw32-gcc -std=c99 -O2 -Wall -Wextra -Werror -o "$kit/version_info.exe" \
+  "$triple-gcc" -std=c99 -O2 -Wall -Wextra -Werror -o "$kit/version_info.exe" \
     "$here/version_info.c" -lversion
   (cd "$kit" && wine ./version_info.exe "${binaries[@]}") | tr -d '\r' >"$work/versions" ||
     fail "no version resource in $(tr '\n' ' ' <"$work/versions")"
@@ -487,19 +510,23 @@ kit() {
   # The C example built from the kit alone: on the command line, with the
   # kit's CMake package, and as Visual C++ links it (clang for the MSVC target
   # and lld-link, /SAFESEH as for every x86 image of link.exe).
-  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
+  "$triple-gcc" -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
     "$kit/examples/c/checkout.c" "$kit/kestrune.lib"
-  cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$machine.cmake" \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
   cmake --build "$work/kit-cmake" >/dev/null
-  grep -q 'DLL Name: kestrune.dll' <<<"$(i686-w64-mingw32-objdump -p "$work/kit-cmake/checkout.exe")" ||
+  grep -q 'DLL Name: kestrune.dll' <<<"$("$triple-objdump" -p "$work/kit-cmake/checkout.exe")" ||
     fail "the kit's CMake package did not link the example with kestrune.dll"
-  clang --target=i686-pc-windows-msvc -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
+  kit_refuses_other_bitness "$kit"
+  local safeseh=()
+  [ "$machine" != i686 ] || safeseh=(-safeseh)
+  clang --target="$machine-pc-windows-msvc" -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
     "$here/visual_cpp_link.c" -o "$work/visual_cpp_link.obj"
-  lld-link -nologo -safeseh -nodefaultlib -entry:KestruneEntry -subsystem:console \
+  lld-link -nologo "${safeseh[@]}" -nodefaultlib -entry:KestruneEntry -subsystem:console \
     "$work/visual_cpp_link.obj" "$kit/kestrune.lib" -out:"$kit/visual_cpp_link.exe"
   (cd "$kit" && wine ./visual_cpp_link.exe) || fail "the Visual C++ style link did not reach both conventions"
-  echo "built from the kit: on the command line, with its CMake package and as Visual C++ links"
+  msvc_client "$kit" "${safeseh[@]}"
+  echo "built from the kit: on the command line, with its CMake package and as Visual C++ links ($machine)"
 
   # The command-line build run under Wine beside the kit's DLL.
   "$here/configure_terminal.sh" "$kit/examples/DalvexKestrune.xml" "$kit/DalvexKestrune.xml"
@@ -511,9 +538,47 @@ kit() {
   cleanups+=("rm -f '$dosdevices/com5' '$dosdevices/com6'")
   wineserver -w
   wineserver -p1 >/dev/null 2>&1 7>&- 8>&-
-  "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
-    "$here/wine_com_links.sh" wine "$kit/checkout.exe" 7>&- 8>&-
+  local program
+  for program in checkout.exe msvc_client.exe; do
+    "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
+      "$here/wine_com_links.sh" wine "$kit/$program" 7>&- 8>&-
+  done
   wineserver -w
+}
+
+# A Visual C++ client: clang-cl (clang --driver-mode=cl) for the kit's machine with Wine's headers
+# (windows.h as the Windows SDK gives it, Debian's libwine-dev), lld-link with
+# the kit's kestrune.lib and an import library of the few kernel32 functions it
+# calls (no C runtime). run_checkout weighs and prints with it.
+msvc_client() {  # kit [-safeseh]
+  local kit=$1 dlltool_machine=i386 headers=/usr/include/wine/wine
+  shift
+  [ "$machine" = i686 ] || dlltool_machine=i386:x86-64
+  if [ "$machine" = i686 ]; then
+    cp "$here/msvc_kernel32.def" "$work/kernel32.def"
+  else
+    sed 's/@[0-9]*$//' "$here/msvc_kernel32.def" >"$work/kernel32.def"
+  fi
+  llvm-dlltool -m "$dlltool_machine" -k -d "$work/kernel32.def" -l "$work/kernel32.lib"
+  # A path that begins with /w would be an option of clang-cl: the source after --.
+  clang --driver-mode=cl --target="$machine-pc-windows-msvc" /nologo /W4 /WX /O2 /GS- /Zl -imsvc "$headers/msvcrt" \
+    -imsvc "$headers/windows" -I "$kit/include" /Fo"$work/msvc_client.obj" /c -- "$here/msvc_client.c"
+  lld-link -nologo "$@" -nodefaultlib -entry:KestruneEntry -subsystem:console "$work/msvc_client.obj" \
+    "$kit/kestrune.lib" "$work/kernel32.lib" -out:"$kit/msvc_client.exe"
+}
+
+# The kit's CMake package refuses a build of the other bitness.
+kit_refuses_other_bitness() {  # kit
+  local other=i686
+  [ "$machine" != i686 ] || other=x86_64
+  if cmake -S "$1/examples/c" -B "$work/kit-cmake-$other" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$other.cmake" -DCMAKE_PREFIX_PATH="$1" >"$work/other.log" 2>&1; then
+    fail "the $system kit's CMake package accepted a $other build"
+  fi
+  local bits=32bit
+  [ "$machine" = i686 ] || bits=64bit
+  grep -q "kestrune-config.cmake, version: $version ($bits)" "$work/other.log" ||
+    fail "the $system kit refused a $other build, but not for its bitness: $(cat "$work/other.log")"
 }
 
 # The host build of a simulator in a cross build tree, or in the Linux tree

@@ -1,7 +1,7 @@
 // The printer's character tables: names, ESC t numbers, and characters and
 // bytes both ways. (That they agree with Python's and .NET's code pages byte
 // for byte is tests/examples/code_page_agreement_test.sh.)
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 
 #include <gtest/gtest.h>
 

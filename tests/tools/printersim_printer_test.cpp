@@ -128,7 +128,7 @@ TEST(PrintersimPrinterTest, TheTableFollowsEscTAndInitialize) {
   EXPECT_EQ(printer.count("table"), 0u);
   printer.receive("\x1bt\x13\x1bt\x05");
   EXPECT_EQ(printer.count("table"), 1u);
-  EXPECT_EQ(printer.count("unknown"), 1u);
+  EXPECT_EQ(printer.count("known"), 1u) << "ESC t 5: a table not known here";
 }
 
 TEST(PrintersimPrinterTest, TheRecordStopsAtItsLimitWhileAnswersGoOn) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 #include "receipt/png_file.h"
 #include "receipt/receipt_renderer.h"
 

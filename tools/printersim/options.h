@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 #include "printersim/usb_fixture.h"
 #include "simcommon/program_options.h"
 #include "simcommon/raw_port_server.h"

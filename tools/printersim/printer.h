@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "printersim/code_pages.h"
-#include "printersim/escpos_command.h"
-#include "printersim/escpos_decoder.h"
+#include "escpos/code_pages.h"
+#include "escpos/command.h"
+#include "escpos/decoder.h"
 
 namespace kestrune::printersim {
 

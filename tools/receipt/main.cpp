@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 #include "receipt/png_file.h"
 #include "receipt/receipt_renderer.h"
 #include "receipt/session_page.h"

@@ -1,7 +1,11 @@
 #include "receipt/receipt_layout.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
+#include "escpos/command_table.h"
+#include "escpos/command_text.h"
 #include "receipt/code_page.h"
 
 namespace kestrune::receipt {
@@ -71,9 +75,11 @@ class Builder {
                    },
                    [&](const escpos::StatusRequest&) {},  // answered, never printed
                    [&](const escpos::RasterImage& r) { image(r); },
+                   [&](const escpos::Known& k) { known(k); },
                    [&](const escpos::Unknown& u) { unknown(u); },
                },
                command);
+    lastUnknown_ = std::holds_alternative<escpos::Unknown>(command);
   }
 
   Layout finish() {
@@ -168,10 +174,40 @@ class Builder {
     used_ = true;
   }
 
+  // A run of unknown bytes is one note, with the first of them and the count.
   void unknown(const escpos::Unknown& bytes) {
-    layout_.unknown.push_back(Hex(bytes.bytes));
+    if (lastUnknown_ && !layout_.unknown.empty()) {
+      unknownRun_ += bytes.bytes.size();
+      std::string& note = layout_.unknown.back();
+      note = note.substr(0, note.find(" (")) + " (" + std::to_string(unknownRun_) + " bytes)";
+      return;
+    }
+    unknownRun_ = bytes.bytes.size();
+    note(Hex(bytes.bytes.substr(0, kShownUnknown)) +
+         (unknownRun_ > kShownUnknown ? " (" + std::to_string(unknownRun_) + " bytes)" : ""));
+  }
+
+  // A command taken whole that prints nothing here is named in the notes;
+  // the status and real-time requests print nothing on a printer either.
+  void known(const escpos::Known& command) {
+    if (Silent(command.bytes)) return;
+    note(escpos::FormatCommand(command) + " " + std::string(escpos::CommandPurpose(command.bytes)) +
+         ": not drawn");
+  }
+
+  void note(std::string text) {
+    layout_.unknown.push_back(std::move(text));
     mark(MarkKind::kUnknown, Numbered(layout_.unknown.size(), " ") + layout_.unknown.back());
   }
+
+  static bool Silent(const std::string& bytes) {
+    static constexpr std::string_view kSilent[] = {"GS r",    "GS I",    "GS a",  "DLE EOT",
+                                                   "DLE ENQ", "DLE DC4", "ESC u", "ESC v"};
+    std::string name = escpos::CommandName(bytes);
+    return std::find(std::begin(kSilent), std::end(kSilent), name) != std::end(kSilent);
+  }
+
+  static constexpr size_t kShownUnknown = 8;
 
   Layout layout_;
   std::vector<Pending> line_;
@@ -179,6 +215,8 @@ class Builder {
   int y_ = kTopMargin;
   int pieceTop_ = 0;
   bool used_ = false;  // something printed or marked on the current piece
+  bool lastUnknown_ = false;
+  size_t unknownRun_ = 0;  // bytes of the run of unknown ones the last note holds
   unsigned widthFactor_ = 1;
   unsigned heightFactor_ = 1;
   escpos::CodePage own_;    // the printer's own table

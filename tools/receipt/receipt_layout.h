@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "printersim/code_pages.h"
-#include "printersim/escpos_command.h"
+#include "escpos/code_pages.h"
+#include "escpos/command.h"
 #include "receipt/paper_geometry.h"
 
 namespace kestrune::receipt {

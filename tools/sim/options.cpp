@@ -71,7 +71,7 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     if (value != "58" && value != "80") return bad();
     options->paperMm = value == "58" ? 58 : 80;
   } else if (option == "--code-page") {
-    // The printer simulator's tables (printersim/code_pages.h).
+    // The printer simulator's tables (escpos/code_pages.h).
     std::string name;
     for (char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (name != "PC437" && name != "PC850" && name != "PC852" && name != "PC858" &&

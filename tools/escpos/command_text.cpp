@@ -1,6 +1,9 @@
-#include "printersim/escpos_text.h"
+#include "escpos/command_text.h"
 
+#include <algorithm>
 #include <string>
+
+#include "escpos/command_table.h"
 
 namespace kestrune::escpos {
 namespace {
@@ -56,6 +59,19 @@ std::string RasterText(const RasterImage& image) {
   return image.mode == 0 ? text : text + " mode " + std::to_string(image.mode);
 }
 
+// "ESC a 1", "GS ( k 3 0 49 81 48 +4": the name, the arguments up to the
+// data in decimal, and how many bytes of data follow them.
+std::string KnownText(const Known& known) {
+  std::string name = CommandName(known.bytes);
+  size_t nameBytes = 1 + static_cast<size_t>(std::count(name.begin(), name.end(), ' '));
+  size_t header = HeaderLength(known.bytes);
+  std::string text = name;
+  for (size_t i = nameBytes; i < header; ++i)
+    text += " " + std::to_string(static_cast<unsigned char>(known.bytes[i]));
+  if (known.bytes.size() > header) text += " +" + std::to_string(known.bytes.size() - header);
+  return text;
+}
+
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -83,6 +99,7 @@ std::string FormatCommand(const Command& command) {
                         [&](const CodeTable& t) { return "table " + number(t.n); },
                         [&](const StatusRequest& s) { return "status " + number(s.n); },
                         [](const RasterImage& r) { return RasterText(r); },
+                        [](const Known& k) { return KnownText(k); },
                         [](const Unknown& u) { return "unknown " + HexBytes(u.bytes); },
                     },
                     command);

@@ -1,4 +1,4 @@
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 
 #include <cctype>
 #include <iterator>

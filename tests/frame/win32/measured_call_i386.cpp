@@ -1,4 +1,7 @@
+// The 32-bit thunk: the arguments pushed on the stack.
 #include "win32/measured_call.h"
+
+static_assert(sizeof(uintptr_t) == 4, "this thunk is for 32-bit x86");
 
 namespace {
 
@@ -7,7 +10,7 @@ namespace {
 // compiler's own callers do; afterwards the stack is restored from %ebp whatever
 // the callee left on it.
 extern "C" __attribute__((naked, noinline)) int32_t KestruneMeasuredCallThunk(const void*,
-                                                                              const uint32_t*,
+                                                                              const uintptr_t*,
                                                                               int32_t, int32_t*) {
   asm("pushl %ebp\n\t"
       "movl %esp, %ebp\n\t"
@@ -45,11 +48,12 @@ extern "C" __attribute__((naked, noinline)) int32_t KestruneMeasuredCallThunk(co
 
 namespace kestrune::test {
 
-MeasuredResult MeasuredCall(const void* function, const std::vector<uint32_t>& arguments) {
+MeasuredResult MeasuredCall(const void* function, const std::vector<uintptr_t>& arguments) {
+  const auto count = static_cast<int32_t>(arguments.size());
+  int32_t bytesLeft = 0;
   MeasuredResult measured{};
-  measured.result =
-      KestruneMeasuredCallThunk(function, arguments.data(), static_cast<int32_t>(arguments.size()),
-                                &measured.bytesLeftOnStack);
+  measured.result = KestruneMeasuredCallThunk(function, arguments.data(), count, &bytesLeft);
+  measured.bytesRemovedByCallee = 4 * count - bytesLeft;
   return measured;
 }
 

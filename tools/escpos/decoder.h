@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "printersim/escpos_command.h"
+#include "escpos/command.h"
 
 namespace kestrune::escpos {
 

@@ -1,33 +1,23 @@
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 
 #include <cstdint>
 
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
+#include "escpos/command_table.h"
 
 namespace kestrune::escpos {
 namespace {
 
+constexpr unsigned char kHt = 0x09;
 constexpr unsigned char kLf = 0x0a;
+constexpr unsigned char kFf = 0x0c;
 constexpr unsigned char kCr = 0x0d;
-constexpr unsigned char kEsc = 0x1b;
-constexpr unsigned char kGs = 0x1d;
 constexpr unsigned char kDle = 0x10;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kEsc = 0x1b;
+constexpr unsigned char kFs = 0x1c;
+constexpr unsigned char kGs = 0x1d;
 constexpr unsigned char kEot = 0x04;
-
-// Commands the printer takes but this decoder does not interpret. Knowing the
-// number of their argument bytes keeps the arguments inside the Unknown
-// instead of letting them pass for text.
-struct Fixed {
-  unsigned char prefix;
-  unsigned char code;
-  uint8_t arguments;
-};
-constexpr Fixed kFixedLength[] = {
-    {kEsc, ' ', 1}, {kEsc, '!', 1}, {kEsc, '%', 1}, {kEsc, '-', 1}, {kEsc, '2', 0}, {kEsc, '3', 1},
-    {kEsc, 'E', 1}, {kEsc, 'G', 1}, {kEsc, 'J', 1}, {kEsc, 'M', 1}, {kEsc, 'R', 1}, {kEsc, 'a', 1},
-    {kEsc, 'd', 1}, {kEsc, 'i', 0}, {kEsc, '{', 1}, {kGs, 'B', 1},  {kGs, 'H', 1},  {kGs, 'L', 2},
-    {kGs, 'W', 2},  {kGs, 'b', 1},  {kGs, 'f', 1},  {kGs, 'h', 1},  {kGs, 'w', 1},
-};
 
 // The outcome of looking at the start of the input: a complete command and
 // the number of bytes it took, or nothing until more bytes come.
@@ -49,14 +39,19 @@ Step Unrecognised(std::string_view in, size_t used, Command* out) {
   return Done(out, Unknown{std::string(in.substr(0, used))}, used);
 }
 
-Step FixedLength(std::string_view in, Command* out) {
-  for (const Fixed& f : kFixedLength) {
-    if (f.prefix != At(in, 0) || f.code != At(in, 1)) continue;
-    size_t length = 2u + f.arguments;
-    if (in.size() < length) return {};
-    return Unrecognised(in, length, out);
+// A command of the common set by its measured length, whole, or the bytes
+// that made it unknown.
+Step Measured(std::string_view in, Command* out) {
+  Measure measure = MeasureCommand(in);
+  switch (measure.result) {
+    case Measure::Result::kMore:
+      return {};
+    case Measure::Result::kUnknown:
+      return Unrecognised(in, measure.length, out);
+    case Measure::Result::kKnown:
+      break;
   }
-  return Unrecognised(in, 2, out);
+  return Done(out, Known{std::string(in.substr(0, measure.length))}, measure.length);
 }
 
 // 1B 4E 0A n: n 0 selects 80 mm paper, 1 selects 58 mm.
@@ -68,10 +63,10 @@ Step ParsePaperWidth(std::string_view in, Command* out) {
   return Done(out, PaperWidth{At(in, 3) == 0 ? 80u : 58u}, 4);
 }
 
-// ESC t n: a table of code_pages.h; another one stays unknown, with its n.
+// ESC t n: a table of code_pages.h; another one is a known command, with its n.
 Step ParseCodeTable(std::string_view in, Command* out) {
   if (in.size() < 3) return {};
-  if (!CodePageOfTable(At(in, 2))) return Unrecognised(in, 3, out);
+  if (!CodePageOfTable(At(in, 2))) return Measured(in, out);
   return Done(out, CodeTable{At(in, 2)}, 3);
 }
 
@@ -90,7 +85,7 @@ Step ParseEsc(std::string_view in, Command* out) {
     case 't':
       return ParseCodeTable(in, out);
     default:
-      return FixedLength(in, out);
+      return Measured(in, out);
   }
 }
 
@@ -110,7 +105,7 @@ Step ParseCut(std::string_view in, Command* out) {
           out,
           Cut{At(in, 2) == 'A' ? CutForm::FullAfterFeed : CutForm::PartialAfterFeed, At(in, 3)}, 4);
     default:
-      return Unrecognised(in, 3, out);
+      return Measured(in, out);
   }
 }
 
@@ -140,14 +135,16 @@ Step ParseGs(std::string_view in, Command* out) {
     case 'v':
       return ParseRaster(in, out);
     default:
-      return FixedLength(in, out);
+      return Measured(in, out);
   }
 }
 
 Step ParseDle(std::string_view in, Command* out) {
   if (in.size() < 2) return {};
-  if (At(in, 1) != kEot) return Unrecognised(in, 2, out);
+  // DLE EOT 7 a and 8 a, DLE ENQ, DLE DC4: measured.
+  if (At(in, 1) != kEot) return Measured(in, out);
   if (in.size() < 3) return {};
+  if (At(in, 2) == 7 || At(in, 2) == 8) return Measured(in, out);
   return Done(out, StatusRequest{At(in, 2)}, 3);
 }
 
@@ -175,6 +172,12 @@ Step ParseOne(std::string_view in, Command* out) {
       return ParseGs(in, out);
     case kDle:
       return ParseDle(in, out);
+    case kFs:
+      return Measured(in, out);
+    case kHt:
+    case kFf:
+    case kCan:
+      return Done(out, Known{std::string(1, static_cast<char>(first))}, 1);
     default:
       return Unrecognised(in, 1, out);
   }

@@ -1,4 +1,4 @@
-#include "printersim/escpos_command.h"
+#include "escpos/command.h"
 
 #include <cstddef>
 
@@ -35,6 +35,7 @@ std::string_view KindName(const Command& command) {
                         [](const CodeTable&) { return "table"; },
                         [](const StatusRequest&) { return "status"; },
                         [](const RasterImage&) { return "raster"; },
+                        [](const Known&) { return "known"; },
                         [](const Unknown&) { return "unknown"; },
                     },
                     command);

@@ -83,9 +83,17 @@ struct RasterImage {  // GS v 0 m xL xH yL yH, then widthBytes x heightDots byte
   bool operator==(const RasterImage&) const = default;
 };
 
-// Bytes this decoder does not interpret: a command known only by its length
-// (ESC a n, GS L nL nH, ...) with all its bytes, any other one up to the byte
-// that made it unknown, or a lone control byte.
+// A command of the common set taken whole, its data included, that has no
+// fields of its own here: ESC a n, GS L nL nH, ESC * m nL nH d..., GS k ...;
+// command_table.h names it. A single control byte (HT, FF, CAN) is one too.
+struct Known {
+  std::string bytes;
+  bool operator==(const Known&) const = default;
+};
+
+// Bytes that are no command known here: an ESC, GS, FS or DLE with the byte
+// that made it unknown (or with the byte of a form not known), or a lone
+// control byte.
 struct Unknown {
   std::string bytes;
   bool operator==(const Unknown&) const = default;
@@ -93,10 +101,10 @@ struct Unknown {
 
 using Command =
     std::variant<Initialize, CharacterSize, Text, LineFeed, CarriageReturn, Cut, DrawerPulse,
-                 PaperWidth, CodeTable, StatusRequest, RasterImage, Unknown>;
+                 PaperWidth, CodeTable, StatusRequest, RasterImage, Known, Unknown>;
 
 // The short name of the command's kind: init, size, text, lf, cr, cut, pulse,
-// width, table, status, raster, unknown.
+// width, table, status, raster, known, unknown.
 std::string_view KindName(const Command& command);
 
 }  // namespace kestrune::escpos
