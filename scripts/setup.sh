@@ -27,6 +27,7 @@ packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_comp
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 packages+=(libjpeg-turbo-progs)  # jpegtran: the picture tests' progressive JPEG with a scan script of its own
 packages+=(zbar-tools)  # zbarimg reads the drawn barcodes and QR codes back
+packages+=(nodejs)      # the outside ESC/POS generators of the receipt fixtures, with npm
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
@@ -84,6 +85,8 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   need_update=1
 fi
 install_missing "${packages[@]}"
+# Those generators, from the npm registry at pinned versions, into out/npm.
+"$(dirname "$0")/../tests/generators/install.sh"
 # An ordinary user in the dialout group, as a checkout runs: the tests that run
 # the library against the simulators run as this user as well as root.
 if ! id -u kestrune-tester >/dev/null 2>&1; then
