@@ -133,7 +133,9 @@ TEST(PrintersimPrinterTest, TheTableFollowsEscTAndInitialize) {
       {"\x1bt", "PC858"},  // ESC t waits for its n
       {std::string(1, '\0'), "PC437"},
       {"text\n", "PC437"},
-      {"\x1bt\x10", "PC437"},
+      {"\x1bt\x03", "PC437"},
+      {"\x1bt\x10", "WPC1252"},
+      {"\x1bt\x11", "PC866"},
       {"\x1bt\x13", "PC858"},
       {"\x1bt", "PC858"},
       {std::string(1, '\0') + "\x1b@", "PC858"},
@@ -211,7 +213,7 @@ TEST(PrintersimOptionsTest, OptionsAndTheirErrors) {
 
   const std::vector<std::vector<std::string>> bad = {
       {"x", "--usb-lp", "256"}, {"x", "--usb-lp", "a"}, {"x", "--control", "70000"},
-      {"x", "--bogus", "1"},    {"x", "--status"},      {"x", "--code-page", "PC850"},
+      {"x", "--bogus", "1"},    {"x", "--status"},      {"x", "--code-page", "PC860"},
   };
   for (std::vector<std::string> line : bad) {
     std::vector<char*> args;

@@ -14,16 +14,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--code-page PC437|PC858]\n"
+    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--code-page NAME]\n"
     "                        [--font FILE] IN.bin OUT.png\n"
     "       kestrune-receipt --page DIR\n"
     "Renders the bytes a receipt printer received (IN.bin) as the picture of the\n"
     "paper (OUT.png): cuts as torn edges, drawer pulses and bytes that print\n"
     "nothing as markers beside the paper. --model picks the character grid (default\n"
     "KC1), --paper the paper width in mm (default 80; a paper-width command in the\n"
-    "bytes wins), --code-page the printer's character table (default PC437; ESC t in\n"
-    "the bytes selects another). --page rewrites the session page DIR/index.html\n"
-    "from the folder.\n";
+    "bytes wins), --code-page the printer's character table: PC437 (the default),\n"
+    "PC850, PC852, PC858, PC866 or WPC1252 (ESC t in the bytes selects another).\n"
+    "--page rewrites the session page DIR/index.html from the folder.\n";
 
 struct Arguments {
   std::string model = "KC1";
@@ -60,7 +60,7 @@ bool Parse(int argc, char** argv, Arguments* arguments, std::string* error) {
     if (option == "--code-page") {
       auto table = kestrune::escpos::CodePageNamed(value);
       if (!table) {
-        *error = "code page is PC437 or PC858, not " + value;
+        *error = "code page is " + kestrune::escpos::CodePageList() + ", not " + value;
         return false;
       }
       arguments->table = *table;
