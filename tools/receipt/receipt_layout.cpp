@@ -1,6 +1,7 @@
 #include "receipt/receipt_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "escpos/command_text.h"
 #include "receipt/code_page.h"
 #include "receipt/print_mode.h"
+#include "receipt/symbol_commands.h"
 
 namespace kestrune::receipt {
 namespace {
@@ -75,6 +77,42 @@ escpos::RasterImage ColumnRows(const std::string& bytes, unsigned* scaleX, unsig
   return image;
 }
 
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xc0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xe0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else {
+    out->push_back(static_cast<char>(0xf0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  }
+}
+
+std::string PictureLine(unsigned width, unsigned height) {
+  return "[picture " + std::to_string(width) + "x" + std::to_string(height) + "]";
+}
+
+escpos::RasterImage SymbolRows(const symbols::Symbol& symbol) {
+  escpos::RasterImage image;
+  image.widthBytes = static_cast<uint16_t>((symbol.width + 7) / 8);
+  image.heightDots = static_cast<uint16_t>(symbol.height);
+  image.bits.assign(size_t{image.widthBytes} * image.heightDots, '\0');
+  for (int y = 0; y < symbol.height; ++y) {
+    for (int x = 0; x < symbol.width; ++x) {
+      if (!symbol.ink[size_t(y) * symbol.width + x]) continue;
+      image.bits[size_t(y) * image.widthBytes + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+  }
+  return image;
+}
+
 int Signed16(const std::string& bytes) {
   int value = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
   return value >= 0x8000 ? value - 0x10000 : value;
@@ -100,6 +138,7 @@ class Builder {
                    [&](const escpos::Cut& c) { cut(c); },
                    [&](const escpos::DrawerPulse& p) {
                      mark(MarkKind::kDrawer, "drawer " + PinName(p.pin));
+                     layout_.transcript.push_back("[drawer " + PinName(p.pin) + "]");
                    },
                    [&](const escpos::PaperWidth&) {},  // the caller chose the geometry
                    [&](const escpos::CodeTable& t) {
@@ -168,6 +207,7 @@ class Builder {
     line_.clear();
     x_ = 0;
     mode_ = PrintMode{};
+    symbols_ = SymbolSettings{};
     table_ = own_;
   }
 
@@ -200,8 +240,46 @@ class Builder {
   }
 
   void lineFeed() {
-    if (line_.empty()) y_ += lineSpacing();
+    if (line_.empty()) {
+      y_ += lineSpacing();
+      layout_.transcript.emplace_back();
+    }
     printLine();
+  }
+
+  // The line's text as printed, a space for each cell of room between
+  // characters (a tab, a position); a line of column pictures is a picture,
+  // joined to the picture line above when it is as wide.
+  void transcribe(int width) {
+    std::string text;
+    int x = 0;
+    bool picture = false;
+    for (const Pending& p : line_) {
+      if (p.image != nullptr) {
+        picture = true;
+        continue;
+      }
+      int cell = std::max(1, p.character.advance);
+      for (; x + cell <= p.character.x; x += cell) text += ' ';
+      AppendUtf8(p.character.character, &text);
+      x = p.character.x + cell;
+    }
+    if (!picture || !text.empty()) return layout_.transcript.push_back(text);
+    int height = 0;
+    for (const Pending& p : line_) height = std::max(height, p.height());
+    joinPicture(static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
+
+  // Bands right below each other, as wide, make one picture.
+  void joinPicture(unsigned width, unsigned height) {
+    auto& lines = layout_.transcript;
+    if (!lines.empty() && band_.line == lines.size() - 1 && band_.width == width) {
+      band_.height += height;
+      lines.back() = PictureLine(width, band_.height);
+      return;
+    }
+    lines.push_back(PictureLine(width, height));
+    band_ = {lines.size() - 1, width, height};
   }
 
   // Where the line's content begins: the left margin, and the room that
@@ -233,6 +311,7 @@ class Builder {
       width = std::max(width, p.right());
     }
     int offset = lineOffset(width);
+    transcribe(width);
     for (const Pending& p : line_) {
       int top = y_ + height - p.height();
       if (p.image != nullptr) {
@@ -257,6 +336,8 @@ class Builder {
     unsigned scaleY = (raster.mode & 2) ? 2 : 1;
     int width = static_cast<int>(raster.widthBytes * 8u * scaleX);
     layout_.images.push_back({lineOffset(width), y_, &raster, scaleX, scaleY});
+    layout_.transcript.push_back(
+        PictureLine(raster.widthBytes * 8u * scaleX, raster.heightDots * scaleY));
     y_ += static_cast<int>(raster.heightDots * scaleY);
     used_ = true;
   }
@@ -269,6 +350,55 @@ class Builder {
     p.character.x = x_;
     line_.push_back(p);
     x_ += static_cast<int>(p.image->widthBytes * 8u * p.scaleX);
+  }
+
+  // A barcode or 2-D code, justified like a picture, with its text above or
+  // below where GS H asks; a printer prints nothing for data its symbology
+  // does not carry.
+  void symbol(const escpos::Known& command, const symbols::SymbolRequest& request) {
+    printLine();
+    std::string why;
+    std::optional<symbols::Symbol> drawn = symbols::DrawSymbol(request, &why);
+    if (!drawn) {
+      note(escpos::FormatCommand(command) + " " +
+           std::string(escpos::CommandPurpose(command.bytes)) + ": " + why + ", not printed");
+      return;
+    }
+    layout_.columnPictures.push_back(SymbolRows(*drawn));
+    const escpos::RasterImage* rows = &layout_.columnPictures.back();
+    int width = drawn->width;
+    int x = lineOffset(width);
+    bool above = symbols_.hri == HriPosition::kAbove || symbols_.hri == HriPosition::kBoth;
+    bool below = symbols_.hri == HriPosition::kBelow || symbols_.hri == HriPosition::kBoth;
+    bool barcode = request.kind != symbols::SymbolKind::kQrCode &&
+                   request.kind != symbols::SymbolKind::kPdf417;
+    if (barcode && above) hriLine(drawn->hri, x + width / 2);
+    layout_.images.push_back({x, y_, rows, 1, 1});
+    y_ += drawn->height;
+    if (barcode && below) hriLine(drawn->hri, x + width / 2);
+    layout_.transcript.push_back("[" + drawn->transcript + "]");
+    used_ = true;
+  }
+
+  // The text a barcode carries, centred on it, in the font GS f chose.
+  void hriLine(const std::string& text, int centre) {
+    unsigned cellW =
+        symbols_.hriFontB ? layout_.geometry.cellWidth * 3 / 4 : layout_.geometry.cellWidth;
+    unsigned cellH =
+        symbols_.hriFontB ? layout_.geometry.cellHeight * 17 / 24 : layout_.geometry.cellHeight;
+    int x = std::max(0, centre - static_cast<int>(text.size() * cellW) / 2);
+    for (unsigned char byte : text) {
+      PlacedCharacter c;
+      c.x = x;
+      c.y = y_;
+      c.character = byte;
+      c.cellWidth = cellW;
+      c.cellHeight = cellH;
+      c.advance = static_cast<int>(cellW);
+      layout_.characters.push_back(c);
+      x += static_cast<int>(cellW);
+    }
+    y_ += static_cast<int>(cellH);
   }
 
   // HT: to the next tab stop right of the position; none left: ignored.
@@ -321,6 +451,9 @@ class Builder {
         cut.form == escpos::CutForm::FullAfterFeed || cut.form == escpos::CutForm::PartialAfterFeed;
     int bottom = y_ + kCutterGap + (feeds ? cut.feed : 0);
     layout_.pieces.push_back({pieceTop_, bottom, cut.form});
+    bool partial = cut.form == escpos::CutForm::EscM || cut.form == escpos::CutForm::Partial ||
+                   cut.form == escpos::CutForm::PartialAfterFeed;
+    layout_.transcript.push_back(partial ? "[partial cut]" : "[cut]");
     pieceTop_ = bottom + kPieceGap;
     y_ = pieceTop_ + kTopMargin;
     used_ = false;
@@ -351,6 +484,11 @@ class Builder {
     std::string name = escpos::CommandName(command.bytes);
     if (Silent(name) || ApplySetting(command.bytes, line_.empty(), &mode_)) return;
     if (motion(name, command.bytes)) return;
+    std::optional<symbols::SymbolRequest> request;
+    if (ApplySymbolCommand(command.bytes, &symbols_, &request)) {
+      if (request) symbol(command, *request);
+      return;
+    }
     note(escpos::FormatCommand(command) + " " + std::string(escpos::CommandPurpose(command.bytes)) +
          ": not drawn");
   }
@@ -371,6 +509,11 @@ class Builder {
   Layout layout_;
   std::vector<Pending> line_;
   PrintMode mode_;
+  SymbolSettings symbols_;
+  struct Band {
+    size_t line = SIZE_MAX;  // the transcript line of the last column picture
+    unsigned width = 0, height = 0;
+  } band_;
   int x_ = 0;  // from the left margin
   int y_ = kTopMargin;
   int pieceTop_ = 0;
@@ -388,6 +531,19 @@ Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry&
   Builder builder(geometry, table);
   for (const escpos::Command& command : commands) builder.add(command);
   return builder.finish();
+}
+
+std::string TranscriptText(const Layout& layout) {
+  std::string text;
+  for (const std::string& line : layout.transcript) text += line + "\n";
+  return text;
+}
+
+std::string TranscriptPath(const std::string& picturePath) {
+  std::string_view suffix = ".png";
+  bool png = picturePath.size() >= suffix.size() &&
+             picturePath.compare(picturePath.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return (png ? picturePath.substr(0, picturePath.size() - suffix.size()) : picturePath) + ".txt";
 }
 
 unsigned PaperWidthAfter(const std::vector<escpos::Command>& commands, unsigned current) {

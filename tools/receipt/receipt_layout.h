@@ -61,7 +61,10 @@ struct Layout {
   std::vector<Mark> marks;
   std::vector<Piece> pieces;
   std::vector<std::string> unknown;                // the notes: what was not drawn, in order
-  std::deque<escpos::RasterImage> columnPictures;  // ESC * pictures, as raster rows
+  std::deque<escpos::RasterImage> columnPictures;  // ESC * pictures and symbols, as raster rows
+  // The receipt as text, a line each: the printed lines in Unicode (UTF-8),
+  // "[EAN-13 5901234123457]", "[picture 240x96]", "[cut]", "[drawer pin 2]".
+  std::vector<std::string> transcript;
   int height = 0;
 };
 
@@ -71,6 +74,11 @@ struct Layout {
 // no longer than they do.
 Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry,
               escpos::CodePage table = escpos::CodePage::kPc437);
+
+// The transcript's text: its lines, each ended by a line end.
+std::string TranscriptText(const Layout& layout);
+// Where the transcript of a picture goes: OUT.png gives OUT.txt.
+std::string TranscriptPath(const std::string& picturePath);
 
 // The name of the number-th unknown command ("?3") and the gap after it.
 std::string Numbered(size_t number, const char* gap);
