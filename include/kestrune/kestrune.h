@@ -19,7 +19,7 @@
  *   CutPaper, PrintBitmapFile, and OpenCashDrawerEx on the printer models) only
  *   queue work and return at once. One printer thread per process (the worker,
  *   started by the first successful OpenPrinter) sends it later, one task per
- *   cycle of about 200 ms. HS_OK means "queued", not "printed". Work still queued
+ *   cycle of about 250 ms. HS_OK means "queued", not "printed". Work still queued
  *   when the process ends or unloads the library is lost: a program must keep
  *   running until the worker has sent it.
  *
@@ -62,9 +62,9 @@
 #endif
 
 /* Result codes. OpenADCom and CloseADCom return 1 or 0 instead. send_zero
- * returns -2 and send_tare, set_tare_bykey and clear_tare return -1 when the
- * scale port cannot be opened: the same numbers as HS_OVERLOAD and HS_UNDERLOAD,
- * told apart by the operation that returned them. */
+ * returns -2 and send_tare and set_tare_bykey return -1 when the scale port
+ * cannot be opened: the same numbers as HS_OVERLOAD and HS_UNDERLOAD, told apart
+ * by the operation that returned them (clear_tare: see there). */
 #define HS_OK 240          /* done, or queued for the printer thread */
 #define HS_FAIL 255        /* failed (see each operation) */
 #define HS_NO_ACK 1        /* the scale board did not acknowledge the command */

@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/shared_memory.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 
 namespace kestrune {
 namespace {
@@ -124,6 +125,29 @@ void SweepSlot(uint32_t index) {
   CompareAndSwap(slot, mark, uint64_t{0});
 }
 
+// A flag naming no process slot (a number past the slots, or a free slot:
+// its holder would have given the flag back before it freed the slot) was
+// written by something other than the library and is given back. A free
+// slot is marked while its number is cleared from the flag, so that no new
+// process claims it and takes the flag meanwhile.
+void SweepStrayFlag(SharedFlag flag, uint32_t holder) {
+  uint32_t& word = FlagWord(flag);
+  const char* name = flag == SharedFlag::PrinterBusy ? "printerBusy" : "bitmapBusy";
+  if (holder > kProcessSlotCount) {
+    if (CompareAndSwap(word, holder, 0u))
+      platform::Trace("shared record: %s held by %u, no process slot; given back", name,
+                      static_cast<unsigned>(holder));
+    return;
+  }
+  uint64_t& slot = gRecord->processes[holder - 1];
+  const uint64_t mark = gOurToken | kTombstone;
+  if (!CompareAndSwap(slot, uint64_t{0}, mark)) return;
+  if (CompareAndSwap(word, holder, 0u))
+    platform::Trace("shared record: %s held by free slot %u; given back", name,
+                    static_cast<unsigned>(holder));
+  CompareAndSwap(slot, mark, uint64_t{0});
+}
+
 void SweepEndedProcesses() {
   for (uint32_t i = 0; i < kProcessSlotCount; ++i) SweepSlot(i);
   Recount();
@@ -237,6 +261,7 @@ SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
   uint32_t& word = FlagWord(flag);
   uint32_t holder = Load(word);
   if (holder != 0 && holder <= kProcessSlotCount) SweepSlot(holder - 1);
+  if (holder != 0) SweepStrayFlag(flag, holder);
   if (!CompareAndSwap(word, 0u, Load(gOurSlot))) return {};
   Store(HeldHere(flag), true);
   return SharedFlagHold(flag, Load(gEpoch));

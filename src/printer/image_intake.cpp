@@ -76,35 +76,56 @@ ImageKind KindOf(const char* name, std::size_t length) {
   return ImageKind::Other;
 }
 
+// The caller's name as the log shows it: a control character (a CR LF would
+// begin a stamped entry of the caller's choosing) as "?", and a name longer
+// than any that is handled cut there, with "..." after it.
+std::string LoggedName(const char* path, std::size_t length) {
+  std::string name(path, length < kMaxNameLength ? length : kMaxNameLength);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (length > kMaxNameLength) name += "...";
+  return name;
+}
+
 void LogRefusal(const char* reason) {
   PrinterLog((std::string("PrintBitmapFile>>>Refused: ") + reason + "\r\n").c_str());
 }
 
-// Posts the blocks just stored; CSBitmap is held, so the task's range is
-// exactly this call's blocks.
-void PostBitmapTask() {
-  gPrintQueue.tasks.Post(TASK_PRINT_BITMAP, gPrintQueue.raster.WriteNo());
+// The task's slot is kept before CSBitmap is taken: a caller waiting for a
+// slot of a full queue while holding CSBitmap would stop the worker, which
+// needs CSBitmap to take the blocks of the bitmap task ahead of it.
+struct BitmapTurn {
+  TaskQueue::Reservation slot = gPrintQueue.tasks.Reserve();
+  platform::LockGuard bitmap{CSBitmap};
+};
+
+// Posts the blocks just stored into the kept slot; CSBitmap is held, so the
+// task's range is exactly this call's blocks.
+void PostBitmapTask(BitmapTurn& turn) {
+  gPrintQueue.tasks.Post(turn.slot, TASK_PRINT_BITMAP, gPrintQueue.raster.WriteNo());
 }
 
-int EncodeAndPost(const bitmap::MonoImage& image, const char* completeEntry) {
+int EncodeAndPost(BitmapTurn& turn, const bitmap::MonoImage& image, const char* completeEntry) {
   if (PrintRasterBitmap(image, 0) == 0) return HS_FAIL;
-  PostBitmapTask();
+  PostBitmapTask(turn);
   PrinterLog(completeEntry);
   return HS_OK;
 }
 
 // The conversion has logged why it wrote nothing; a "monochrome.bmp" of an
 // earlier call is never encoded. The rows' memory is kept for the next print.
-int ConvertEncodeAndPost(bitmap::ConvertResult converted, const char* completeEntry) {
-  const int result = converted.written ? EncodeAndPost(converted.image, completeEntry) : HS_FAIL;
+int ConvertEncodeAndPost(BitmapTurn& turn, bitmap::ConvertResult converted,
+                         const char* completeEntry) {
+  const int result =
+      converted.written ? EncodeAndPost(turn, converted.image, completeEntry) : HS_FAIL;
   KeepMonoRows(converted);
   return result;
 }
 
 int PrintJpeg(const char* path) {
-  platform::LockGuard bitmap(CSBitmap);
+  BitmapTurn turn;
   if (!StoreJpegBlocks(path)) return HS_FAIL;
-  PostBitmapTask();
+  PostBitmapTask(turn);
   PrinterLog("PrintBitmapFile>>Send JPG format image into the task complete.\r\n");
   return HS_OK;
 }
@@ -131,16 +152,16 @@ int PrintBmp(const char* path) {
   const uint16_t bitCount = static_cast<uint16_t>(headers[28] | headers[29] << 8);
   if (bitCount == 24) {
     PrinterLog("PrintBitmapFile>>>Print 24 bit colour format image to thread start.\r\n");
-    platform::LockGuard bitmap(CSBitmap);
+    BitmapTurn turn;
     return ConvertEncodeAndPost(
-        ConvertToMonochrome(path),
+        turn, ConvertToMonochrome(path),
         "PrintBitmapFile>>>Print 24 bit format image to thread complete.\r\n");
   }
   if (bitCount == 1) {
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread start.\r\n");
-    platform::LockGuard bitmap(CSBitmap);
+    BitmapTurn turn;
     if (PrintRasterBitmap(path, 0) == 0) return HS_FAIL;
-    PostBitmapTask();
+    PostBitmapTask(turn);
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread complete.\r\n");
     return HS_OK;
   }
@@ -186,10 +207,11 @@ int PrintBitmapFile(const char* path) {
     LogRefusal("no file name");
     return HS_FAIL;
   }
+  // Never further than one character past the longest name handled.
+  const std::size_t length = strnlen(path, kMaxNameLength + 1);
   PrinterLog("PrintBitmapFile>>>BmpFileName:");
-  PrinterLogText(path);
+  PrinterLogText(LoggedName(path, length).c_str());
   PrinterLogText("\r\n");
-  const std::size_t length = std::strlen(path);
   if (length > kMaxNameLength) {
     LogRefusal("file name of 260 characters or more");
     return HS_FAIL;

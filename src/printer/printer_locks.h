@@ -3,7 +3,8 @@
 // CSPrinterPort first (the worker takes the others inside it, one at a time);
 // PrintBitmapFile takes CSTask while it holds CSBitmap; the raster blocks'
 // kept memory and the logs have locks of their own, innermost. No other two
-// are held at once.
+// are held at once. No thread waits for the worker while it holds one of
+// these: a post that may wait for a slot keeps it first (TaskQueue::Reserve).
 #include "platform/lock.h"
 
 namespace kestrune::printer {

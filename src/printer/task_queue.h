@@ -33,10 +33,36 @@ class TaskQueue {
   TaskQueue(const TaskQueue&) = delete;
   TaskQueue& operator=(const TaskQueue&) = delete;
 
-  // PostTask: waits in 19 ms steps while the slot at the write position still
-  // holds a task the worker has not taken. `rangeEnd` is the new end of the
-  // kind's own range (gPrnWriteNo for text, gbmpWriteNo for bitmaps); the
-  // other kinds ignore it.
+  // A free slot kept for one task. The wait for it is the only wait of a
+  // post, so a caller that must post while holding a lock the worker needs
+  // (PrintBitmapFile and CSBitmap) takes its slot first: the worker then never
+  // waits for a caller that waits for the worker. Given back when dropped
+  // unused.
+  class Reservation {
+   public:
+    Reservation() = default;
+    Reservation(Reservation&& other) noexcept : queue_(other.queue_) { other.queue_ = nullptr; }
+    Reservation& operator=(Reservation&&) = delete;
+    ~Reservation();
+    explicit operator bool() const { return queue_ != nullptr; }
+
+   private:
+    friend class TaskQueue;
+    explicit Reservation(TaskQueue* queue) : queue_(queue) {}
+    TaskQueue* queue_ = nullptr;
+  };
+
+  // Waits in 19 ms steps while every slot holds a task the worker has not
+  // taken or is kept for another post.
+  Reservation Reserve();
+
+  // PostTask into a kept slot, which never waits. `rangeEnd` is the new end
+  // of the kind's own range (gPrnWriteNo for text, gbmpWriteNo for bitmaps);
+  // the other kinds ignore it.
+  void Post(Reservation& slot, TaskKind kind, uint32_t rangeEnd = 0);
+
+  // PostTask for a caller that holds no lock the worker needs: Reserve, then
+  // Post.
   void Post(TaskKind kind, uint32_t rangeEnd = 0);
 
   // The worker's take: the task at the read position, which becomes free, or
@@ -53,6 +79,9 @@ class TaskQueue {
   uint32_t writeNo_ = 0;  // 0..100; 100 means slot 0 next
   uint32_t readNo_ = 0;   // 0..100; the worker turns 100 into 0
   uint32_t pending_ = 0;
+  // Slots kept and not yet posted: they follow the write position in order,
+  // whichever of their posts comes first.
+  uint32_t reserved_ = 0;
 };
 
 }  // namespace kestrune::printer

@@ -98,6 +98,18 @@ class PrinterText(unittest.TestCase):
             self.assertEqual(output, expected)
 
 
+class WeightOfAFrame(unittest.TestCase):
+    def test_the_weight_in_kilograms_and_the_frame_text(self):
+        cases = [("001.2350P00.0000", 1.235, "01.2350"), ("0-0.0050P00.0000", -0.005, "-0.0050"),
+                 ("0 15.045P 0.0000", 15.045, " 15.045"), ("1  60.00P00.0000", 60.0, "  60.00"),
+                 ("0-------P-------", None, "-------"), ("", None, "")]
+        for frame, weight, text in cases:
+            with self.subTest(frame):
+                weighing = kestrune.Weighing(kestrune.Result.HS_OK, frame)
+                self.assertEqual(weighing.weight, weight)
+                self.assertEqual(weighing.weight_text, text)
+
+
 class StandInLibrary:
     """Answers every call with the result it was given for that name."""
 
@@ -122,7 +134,7 @@ class CheckedLayer(unittest.TestCase):
     def test_hs_ok_returns_and_anything_else_raises(self):
         self.use()
         self.assertIsNone(checked.print_text("x"))
-        self.assertEqual(checked.read_weight().weight, "15.5000")
+        self.assertEqual(checked.read_weight().weight, 15.5)
         cases = [("PrintText", lambda: checked.print_text("x"), 255, "PrintText gave HS_FAIL"),
                  ("BeginPrint", checked.begin_print, 255, "BeginPrint gave HS_FAIL"),
                  ("send_zero", checked.zero, -2, "send_zero gave HS_OVERLOAD"),
@@ -141,7 +153,7 @@ class CheckedLayer(unittest.TestCase):
         self.use(read_standard=-2)
         with self.assertRaises(checked.WeightOutOfRange) as raised:
             checked.read_weight()
-        self.assertEqual(raised.exception.weighing.weight, "15.5000")
+        self.assertEqual(raised.exception.weighing.weight_text, "15.5000")
         self.assertIsInstance(raised.exception, checked.KestruneError)
 
 

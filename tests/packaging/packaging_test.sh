@@ -18,7 +18,12 @@
 #             version resources read back under Wine, the C example built with
 #             the kit's CMake package, on the command line and as Visual C++
 #             links, and run under Wine.
-#   packaging_test.sh <build dir> staging|debian
+#   fresh-root the Debian packages in a fresh Debian root (debootstrap): the
+#             documents and manual pages installed, then as an ordinary user
+#             the technician's tool twice on the installed virtual terminal,
+#             the README's first checkout built with pkg-config and run,
+#             Python from python3-kestrune and from the wheel.
+#   packaging_test.sh <build dir> staging|debian|fresh-root
 #   packaging_test.sh <windows build dir> kit
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +65,17 @@ tool_files() {  # prefix [prefix of the manual pages]
     # The technician's tool's bash completion (tools/cli), beside the manual pages.
     [ "$target" != kestrune-cli ] || [ -z "${2:-}" ] || echo "share/bash-completion/completions/kestrune"
   done
+}
+
+# The documents and the Python module that the packages install besides.
+document_files() {  # prefix major
+  local f
+  (cd "$root" && ls docs/*.md) | sed "s|^|$1share/doc/libkestrune$2/|"
+  echo "$1share/man/man5/DalvexKestrune.xml.5.gz"
+  for f in scalesim printersim; do has_target "kestrune-$f" && echo "$1share/doc/kestrune-tools/$f.md"; done
+  for f in changelog.gz copyright README.md; do echo "$1share/doc/python3-kestrune/$f"; done
+  for f in __init__.py _loading.py checked.py; do echo "$1lib/python3/dist-packages/kestrune/$f"; done
+  for f in INSTALLER METADATA top_level.txt; do echo "$1lib/python3/dist-packages/kestrune-$version.dist-info/$f"; done
 }
 
 example_files() {  # prefix
@@ -134,6 +150,7 @@ staging() {
     done
     example_files share/doc/libkestrune-dev/examples/
     for f in CHANGELOG.md README.md examples/DalvexKestrune.xml; do echo "share/doc/libkestrune$major/$f"; done
+    document_files "" "$major"
   } | LC_ALL=C sort >"$work/expected"
   (cd "$stage" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
   same_list "the staged tree" "$work/expected" "$work/found"
@@ -224,12 +241,15 @@ debian() {
   local tools=("$build"/kestrune-tools_"${version}"_*.deb)
   [ -f "${runtime[0]}" ] && [ -f "${dev[0]}" ] && [ -f "${tools[0]}" ] ||
     fail "no packages in $build (scripts/build_packages.sh makes them): $(ls "$build"/*.deb 2>/dev/null | tr '\n' ' ')"
-  local packages=("${runtime[0]}" "${dev[0]}" "${tools[0]}") names=("libkestrune$major" libkestrune-dev kestrune-tools)
+  local python=("$build"/python3-kestrune_"${version}"_all.deb)
+  [ -f "${python[0]}" ] || fail "no python3-kestrune_${version}_all.deb in $build"
+  local packages=("${runtime[0]}" "${dev[0]}" "${tools[0]}" "${python[0]}")
+  local names=("libkestrune$major" libkestrune-dev kestrune-tools python3-kestrune)
   echo "packages: $(cd "$build" && ls ./*.deb | tr '\n' ' ')"
   local depends
   depends=$(dpkg-deb -f "${runtime[0]}" Depends)
   grep -q 'libc6 (>=' <<<"$depends" || fail "libkestrune$major: no computed dependency on libc6 ($depends)"
-  for package in "${dev[0]}" "${tools[0]}"; do
+  for package in "${dev[0]}" "${tools[0]}" "${python[0]}"; do
     depends=$(dpkg-deb -f "$package" Depends)
     grep -qF "libkestrune$major (= $version)" <<<"$depends" ||
       fail "$(basename "$package") does not depend on libkestrune$major (= $version): $depends"
@@ -323,11 +343,12 @@ debian() {
   # Removed: only the configuration file stays, as Debian keeps configuration
   # until the purge; purged: nothing at all.
   for package in "${names[@]}"; do dpkg -L "$package"; done | LC_ALL=C sort -u >"$work/installed"
+  shared_records_before_purge
   quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq \
     -o DPkg::Lock::Timeout=300 "${names[@]}"
   [ "$(package_status "libkestrune$major")" = "deinstall ok config-files" ] ||
     fail "libkestrune$major after removal: $(package_status "libkestrune$major")"
-  for package in libkestrune-dev kestrune-tools; do
+  for package in libkestrune-dev kestrune-tools python3-kestrune; do
     [ "$(package_status "$package")" = absent ] || fail "$package after removal: $(package_status "$package")"
   done
   left_over >"$work/left"
@@ -343,6 +364,33 @@ debian() {
   [ ! -s "$work/left" ] && [ ! -e /etc/kestrune ] ||
     fail "after the purge, left: $(tr '\n' ' ' <"$work/left") $(ls -d /etc/kestrune 2>/dev/null)"
   echo "removed: only /etc/kestrune/DalvexKestrune.xml kept; purged: nothing left"
+  shared_records_after_purge
+}
+
+# The records the library's processes share: one that no process has open
+# any more, and one that a process still running holds. The purge removes the
+# first only.
+shared_records_before_purge() {
+  local instance=${KESTRUNE_TEST_INSTANCE_PREFIX:-}purge uid
+  uid=$("${sudo_cmd[@]}" id -u)
+  idle_record=/dev/shm/kestrune-SharedDa-$instance-idle-uid$uid
+  held_record=/dev/shm/kestrune-SharedDa-$instance-held-uid$uid
+  "${sudo_cmd[@]}" env KESTRUNE_INSTANCE="$instance-idle" python3 -c \
+    "import ctypes; ctypes.CDLL('libkestrune.so.$major')"
+  "${sudo_cmd[@]}" env KESTRUNE_INSTANCE="$instance-held" python3 -c \
+    "import ctypes, time; ctypes.CDLL('libkestrune.so.$major'); time.sleep(300)" &
+  held_process=$!
+  cleanups+=("kill $held_process; \"\${sudo_cmd[@]}\" rm -f '$held_record' '$idle_record'")
+  for _ in $(seq 100); do
+    [ -e "$held_record" ] && break
+    sleep 0.1
+  done
+  [ -f "$idle_record" ] && [ -f "$held_record" ] || fail "the library made no shared record in /dev/shm"
+}
+shared_records_after_purge() {
+  [ ! -e "$idle_record" ] || fail "the purge left $idle_record, which no process had open"
+  [ -f "$held_record" ] || fail "the purge removed $held_record, which a running process holds"
+  echo "the purge removed the shared record no process had open, and kept the one held"
 }
 
 # What is still there of the installed files: every file and link, and every
@@ -544,7 +592,44 @@ host_simulator() {  # program
   echo "$program"
 }
 
+# The mirror the host takes Debian from (its deb822 or one-line sources).
+debian_mirror() {
+  local uri
+  uri=$(sed -n 's|^URIs: *\([^ ]*/debian\)/*$|\1|p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+  [ -n "$uri" ] || uri=$(sed -n 's|^deb \(\[[^]]*\] \)\?\([^ ]*/debian\)/* .*|\2|p' \
+    /etc/apt/sources.list 2>/dev/null | head -n1)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# The packages in a fresh Debian root, made here with debootstrap from the
+# mirror (nothing cached): installed from their files and used as an ordinary
+# user (fresh_root_session.sh). /dev, /proc and /sys are the host's, /dev/shm
+# a tmpfs of its own, in a mount namespace that ends with the test.
+fresh_root() {
+  local fresh=$work/root codename mirror
+  command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/setup.sh installs it)"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(debian_mirror)
+  local started=$SECONDS
+  quietly "${sudo_cmd[@]}" debootstrap --variant=minbase "$codename" "$fresh" "$mirror"
+  echo "fresh root: debootstrap --variant=minbase $codename from $mirror in $((SECONDS - started)) s"
+  cleanups+=("\"\${sudo_cmd[@]}\" rm -rf --one-file-system '$fresh'")
+  "${sudo_cmd[@]}" mkdir -p "$fresh/tmp/packages"
+  "${sudo_cmd[@]}" cp "$build"/*.deb "$build"/kestrune-*-py3-none-any.whl "$here/fresh_root_session.sh" \
+    "$fresh/tmp/packages/"
+  "${sudo_cmd[@]}" cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+  "${sudo_cmd[@]}" unshare --mount --propagation private bash -c '
+    set -e
+    mount --rbind /dev "$1/dev"
+    mount -t tmpfs -o mode=1777 shm "$1/dev/shm"
+    mount -t proc proc "$1/proc"
+    mount --rbind /sys "$1/sys"
+    exec chroot "$1" /bin/bash /tmp/packages/fresh_root_session.sh /tmp/packages' fresh_root "$fresh"
+  echo "fresh root: $((SECONDS - started)) s in all"
+}
+
 case $what in
   staging | debian | kit) "$what" ;;
-  *) echo "usage: $0 <build dir> staging|debian|kit" >&2; exit 2 ;;
+  fresh-root) fresh_root ;;
+  *) echo "usage: $0 <build dir> staging|debian|fresh-root|kit" >&2; exit 2 ;;
 esac

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,39 @@ TEST_F(TaskQueueTest, TheHundredAndFirstTaskWaitsForSlotZero) {
   ASSERT_TRUE(wrapped.has_value());
   EXPECT_EQ(wrapped->textBegin, 100u);
   EXPECT_EQ(wrapped->textEnd, 101u);
+}
+
+// A post that keeps its slot before it takes a lock the worker needs never
+// waits once it holds that lock; a post without a slot waits for the kept
+// ones as for posted tasks, and a slot dropped unused is free again.
+TEST_F(TaskQueueTest, AKeptSlotIsFilledWithoutWaitingAndADroppedOneIsFreeAgain) {
+  auto& tasks = printer::gPrintQueue.tasks;
+  for (uint32_t i = 0; i + 2 < printer::kTaskSlots; ++i) tasks.Post(printer::TASK_PRINT_TEXT, 1);
+  auto dropped = std::make_optional(tasks.Reserve());
+  auto kept = tasks.Reserve();
+  ASSERT_TRUE(kept);
+  std::atomic<bool> posted{false};
+  TestThread poster([&] {
+    tasks.Post(printer::TASK_CUT_PAPER);
+    posted = true;
+  });
+  for (int i = 0; i < 1000 && clock_.sleeps().size() < 3; ++i) platform::SystemTime().sleepMs(1);
+  EXPECT_FALSE(posted.load());  // 98 tasks and two kept slots: the queue is full
+  dropped.reset();
+  poster.join();
+  EXPECT_TRUE(posted.load());
+  tasks.Post(kept, printer::TASK_PRINT_BITMAP, 7);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(tasks.PendingCount(), printer::kTaskSlots);
+  for (uint32_t i = 0; i + 2 < printer::kTaskSlots; ++i) ASSERT_TRUE(tasks.Take().has_value());
+  const auto cut = tasks.Take();
+  const auto bitmap = tasks.Take();
+  ASSERT_TRUE(cut.has_value() && bitmap.has_value());
+  EXPECT_EQ(cut->kind, printer::TASK_CUT_PAPER);
+  EXPECT_EQ(bitmap->kind, printer::TASK_PRINT_BITMAP);
+  EXPECT_EQ(bitmap->bitmapBegin, 0u);
+  EXPECT_EQ(bitmap->bitmapEnd, 7u);
+  EXPECT_FALSE(tasks.Take().has_value());
 }
 
 }  // namespace

@@ -55,13 +55,22 @@ class Result(enum.IntEnum):
 
 class Weighing(NamedTuple):
     """What read_weight() got: the result and the 16-character frame (status
-    digit, 7-character weight, "P", 7-character tare)."""
+    digit, 7-character weight, "P", 7-character tare). weight is the weight in
+    kilograms as a number (None when the frame holds none), weight_text the
+    frame's own 7 characters ("01.2350")."""
 
     result: Union[Result, int]
     frame: str
 
     @property
-    def weight(self) -> str:
+    def weight(self) -> Optional[float]:
+        try:
+            return float(self.weight_text)
+        except ValueError:
+            return None
+
+    @property
+    def weight_text(self) -> str:
         return self.frame[1:8]
 
     @property

@@ -186,10 +186,6 @@ long FdWrite(Device* base, const void* data, size_t length) {
 
 void FdClose(Device* base) {
   FdDevice* device = AsFd(base);
-  // On a pseudo-terminal the exclusive flag outlives this descriptor (it
-  // belongs to the terminal, which the other side keeps), so it is given back
-  // explicitly; the advisory lock goes with the descriptor.
-  if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
   if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
   delete device;
 }

@@ -98,6 +98,31 @@ TEST_P(SharedFlags, HoldFromAnEarlierAttachDoesNotGiveANewOne) {
   EXPECT_TRUE(SharedFlagHeldByUs(flag));
 }
 
+// A flag word that names no process (written by another program of the same
+// user: past the slots, or a free slot) is given back at the next take, as a
+// killed process's flag is, and never blocks the terminal's printing.
+TEST_P(SharedFlags, FlagNamingNoProcessIsSweptAtTheNextTake) {
+  const SharedFlag flag = GetParam();
+  const std::size_t offset =
+      flag == SharedFlag::PrinterBusy ? kPrinterBusyOffset : kBitmapBusyOffset;
+  SharedRecordView record(instance_.name(), true);
+  ASSERT_TRUE(record.mapped());
+  const uint32_t freeSlot = OurProcessSlot() == 64 ? 63 : 64;
+  for (uint32_t stray : {65u, 1000u, 0x80000000u, 0xFFFFFFFFu, freeSlot}) {
+    SCOPED_TRACE(stray);
+    record.write(offset, &stray, sizeof stray);
+    SharedFlagHold hold = TryTakeSharedFlag(flag);
+    EXPECT_TRUE(hold);
+    EXPECT_EQ(SharedFlagValue(flag), OurProcessSlot());
+    EXPECT_EQ(record.processToken(freeSlot), 0u) << "the free slot was left marked";
+  }
+  // A living holder's flag stays its own.
+  SharedFlagHold ours = TryTakeSharedFlag(flag);
+  ASSERT_TRUE(ours);
+  EXPECT_FALSE(TryTakeSharedFlag(flag));
+  EXPECT_EQ(SharedFlagValue(flag), OurProcessSlot());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFlags, SharedFlags,
                          ::testing::Values(SharedFlag::PrinterBusy, SharedFlag::BitmapBusy),
                          [](const auto& info) {
