@@ -12,7 +12,7 @@ constinit platform::RecursiveLock CSPrinterReady;
 constinit platform::RecursiveLock CSPrinterPort;
 
 constinit PrintQueue gPrintQueue;
-constinit CCommunications& g_PrinterPort = gPrintQueue.port;
+constinit CCommunications& g_PrinterPort GUARDED_BY(CSPrinterPort) = gPrintQueue.port;
 
 void PrintQueue::Reset() {
   text.Reset(false);
