@@ -358,7 +358,7 @@ section_codepage() {
   terminal pc437 --model KE1
   [ -z "${KESTRUNE_CODE_PAGE:-}" ] || fail "a terminal without --code-page exports KESTRUNE_CODE_PAGE"
   sim_receipt >/dev/null
-  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, or PC858 with the euro sign'$'\n''queued 1 line at size 0' \
+  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, PC850, PC852, PC858, PC866 or WPC1252'$'\n''queued 1 line at size 0' \
     print-text "$cafe"
   check_printed '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|lf$'
   # One warning for all lines, with each character once; bytes that are not UTF-8.
@@ -370,7 +370,16 @@ section_codepage() {
   out=$(printf '\xef\xbb\xbfCaf\xc3\xa9\n' | KESTRUNE_CODE_PAGE=PC858 LD_LIBRARY_PATH=$work/lib "$cli" print-text 2>&1) ||
     fail "print-text from standard input in UTF-8: $out"
   check_printed '^text "Caf\\x82"\|lf\|cr\|lf$'
-  KESTRUNE_CODE_PAGE=PC850 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC850" is no code page of the printer: PC437 or PC858$' print-text x
+  # The other tables, as ESC t numbers them on printers.
+  check 0 '^queued 1 line' print-text --code-page PC850 "Øre ¥"
+  check_printed '^text "\\x9dre \\xbe"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page PC852 "Łódź"
+  check_printed '^text "\\x9d\\xa2d\\xab"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page pc866 "Привет"
+  check_printed '^text "\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page WPC1252 "Café 3,50 €"
+  check_printed '^text "Caf\\xe9 3,50 \\x80"\|lf\|cr\|lf$'
+  KESTRUNE_CODE_PAGE=PC860 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC860" is no code page of the printer: PC437, PC850, PC852, PC858, PC866 or WPC1252$' print-text x
   check 2 '^kestrune print-text: --code-page "latin1" is no code page' print-text --code-page latin1 x
   KESTRUNE_CODE_PAGE=bogus check 0 '^queued' print-text --code-page PC437 "plain"
   check_printed '^text "plain"\|lf\|cr\|lf$'
