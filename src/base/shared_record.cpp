@@ -49,6 +49,9 @@ constinit bool gOpen = false;
 constinit uint32_t gInFlight = 0;
 constinit uint32_t gEpoch = 0;  // counts attaches; a hold from an earlier one is stale
 constinit bool gHeld[2] = {};   // this process holds the flag (through one hold object)
+// The child of a fork() that has not used the record yet: it holds nothing
+// and is not counted (its parent's slot and holds are the parent's).
+constinit bool gForkedUncounted = false;
 static_assert(std::is_trivially_destructible_v<Record>);
 
 template <class T>
@@ -186,6 +189,31 @@ bool ClaimFreedSlot() {
   return Load(gOurSlot) != 0;
 }
 
+// A forked child is counted as a process of its own at its first use of the
+// record, never at the fork: a child that goes on to run another program
+// would keep a slot under the same token for as long as that program runs.
+void CountForkedChild() {
+  if (!Load(gForkedUncounted)) return;
+  if (__atomic_exchange_n(&gClaiming, true, __ATOMIC_SEQ_CST)) {
+    for (int round = 0; round < 100 && Load(gClaiming); ++round) platform::SleepMs(1);
+    return;
+  }
+  if (Load(gForkedUncounted)) {
+    Store(gOurToken, platform::CurrentProcessToken());
+    SweepEndedProcesses();
+    ClaimSlot();
+    if (Load(gOurSlot) == 0) {
+      Store(gSlotless, true);
+      __atomic_add_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+    }
+    Recount();
+    Store(gForkedUncounted, false);
+    platform::Trace("shared record: a forked child counted as a process of its own, slot %u",
+                    static_cast<unsigned>(Load(gOurSlot)));
+  }
+  Store(gClaiming, false);
+}
+
 void GiveBackIfHeld(SharedFlag flag) {
   if (__atomic_exchange_n(&HeldHere(flag), false, __ATOMIC_SEQ_CST))
     CompareAndSwap(FlagWord(flag), Load(gOurSlot), 0u);
@@ -215,6 +243,7 @@ void AttachSharedState() {
 
 void DetachSharedState(DetachKind kind) {
   Store(gOpen, false);
+  Store(gForkedUncounted, false);  // a child that never used the record: nothing is its
   if (kind != DetachKind::ExitThreadsGone) WaitForFlagOperations();
   GiveBackIfHeld(SharedFlag::PrinterBusy);
   GiveBackIfHeld(SharedFlag::BitmapBusy);
@@ -228,6 +257,18 @@ void DetachSharedState(DetachKind kind) {
     gRecord = &gPrivateRecord;
     gSharedMemory.close();
   }
+}
+
+void ForgetParentRecordInForkedChild() {
+  Store(gOurSlot, 0u);
+  Store(gSlotless, false);
+  Store(gClaiming, false);
+  Store(gInFlight, 0u);
+  Store(gHeld[0], false);
+  Store(gHeld[1], false);
+  Store(gOurToken, uint64_t{0});
+  __atomic_add_fetch(&gEpoch, 1u, __ATOMIC_SEQ_CST);  // a hold copied from the parent is stale
+  Store(gForkedUncounted, Load(gOpen));
 }
 
 SharedFlagHold::SharedFlagHold(SharedFlagHold&& other) noexcept
@@ -257,6 +298,7 @@ void SharedFlagHold::release() {
 SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
   FlagOperation operation;
   if (!operation.open()) return {};
+  CountForkedChild();
   if (Load(gOurSlot) == 0 && !ClaimFreedSlot()) return {};
   uint32_t& word = FlagWord(flag);
   uint32_t holder = Load(word);
@@ -268,6 +310,7 @@ SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
 }
 
 uint32_t AttachedProcessCount() {
+  CountForkedChild();
   SweepEndedProcesses();
   return Load(gRecord->attachCount);
 }

@@ -5,11 +5,11 @@
 
 namespace kestrune::printer {
 
-constinit platform::RecursiveLock CSTextRing;
-constinit platform::RecursiveLock CSBitmap;
-constinit platform::RecursiveLock CSTask;
-constinit platform::RecursiveLock CSPrinterReady;
-constinit platform::RecursiveLock CSPrinterPort;
+constinit platform::RecursiveLock CSTextRing{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSBitmap{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSTask{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSPrinterReady{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSPrinterPort{platform::kResetInForkedChild};
 
 constinit PrintQueue gPrintQueue;
 constinit CCommunications& g_PrinterPort = gPrintQueue.port;
@@ -19,6 +19,14 @@ void PrintQueue::Reset() {
   tasks.Reset();
   platform::LockGuard hold(CSBitmap);
   raster.Reset();
+}
+
+void PrintQueue::ForgetInForkedChild() {
+  worker.ForgetInForkedChild();
+  text.Reset(false);
+  tasks.Clear();
+  raster.Reset();
+  port.ClosePort();
 }
 
 void PrintQueue::TearDown(DetachKind kind) {

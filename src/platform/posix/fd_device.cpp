@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
 #include "platform/hot_path.h"
+#include "platform/posix/fork_child.h"
 #include "platform/posix/thread_stop.h"
 #include "platform/serial_timeouts.h"
 #include "platform/trace.h"
@@ -60,11 +62,35 @@ int FirstByteWaitMs(const SerialTimeouts& timeouts) {
   return total == 0 ? -1 : static_cast<int>(std::min<uint64_t>(total, INT_MAX));
 }
 
+// The open devices, for the child of a fork() (CloseDevicesInForkedChild).
+// The library opens two at most (the scale and the printer); a device past
+// these places is left open in a child.
+constexpr int kListedDevices = 8;
+constinit std::atomic<FdDevice*> gOpenDevices[kListedDevices] = {};
+
+void ListDevice(FdDevice* device) {
+  for (auto& place : gOpenDevices) {
+    FdDevice* none = nullptr;
+    if (place.compare_exchange_strong(none, device, std::memory_order_acq_rel)) return;
+  }
+}
+
+void UnlistDevice(FdDevice* device) {
+  for (auto& place : gOpenDevices) {
+    FdDevice* listed = device;
+    if (place.compare_exchange_strong(listed, nullptr, std::memory_order_acq_rel)) return;
+  }
+}
+
 enum class Await { Ready, Stopped, Failed };
 
 // Waits up to `waitMs` for `events`, and on a Thread's body no longer than
 // until its stop request (Stopped). Failed when the device hung up or failed.
 KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int waitMs) {
+  if (device.fd < 0) {  // closed in a forked child: the parent's device
+    RecordOsErrorCode("poll", device.path.c_str(), EBADF);
+    return Await::Failed;
+  }
   struct pollfd entries[2] = {{device.fd, events, 0}, {CurrentStopDescriptor(), POLLIN, 0}};
   int ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, waitMs);
   if (ready < 0 && errno == EINTR) return Await::Ready;
@@ -93,6 +119,7 @@ FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path) {
   device->methods = methods;
   device->fd = fd;
   device->path = path;
+  ListDevice(device);
   return device;
 }
 
@@ -189,9 +216,25 @@ void FdClose(Device* base) {
   // On a pseudo-terminal the exclusive flag outlives this descriptor (it
   // belongs to the terminal, which the other side keeps), so it is given back
   // explicitly; the advisory lock goes with the descriptor.
-  if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
-  if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
+  UnlistDevice(device);
+  if (device->fd >= 0) {
+    if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
+    if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
+  }
   delete device;
+}
+
+// Only the descriptor goes: the exclusive mode belongs to the terminal, which
+// the parent still has open, and the advisory lock to the open file, which
+// the parent shares. Left open, the child's copy would keep that lock after
+// the parent closed the port, and the parent could not open it again.
+void CloseDevicesInForkedChild() {
+  for (auto& place : gOpenDevices) {
+    FdDevice* device = place.load(std::memory_order_acquire);
+    if (device == nullptr || device->fd < 0) continue;
+    ::close(device->fd);
+    device->fd = -1;
+  }
 }
 
 bool FdDrain(Device* base) {

@@ -1,0 +1,32 @@
+#include "platform/fork.h"
+
+#include <pthread.h>
+
+#include <atomic>
+
+#include "platform/posix/fork_child.h"
+
+namespace kestrune::platform {
+namespace {
+
+constinit std::atomic<void (*)()> gChild{nullptr};
+
+void InForkedChild() {
+  ResetLocksInForkedChild();
+  CloseDevicesInForkedChild();
+  if (void (*child)() = gChild.load(std::memory_order_acquire)) child();
+}
+
+}  // namespace
+
+// The library is never unmapped (-z nodelete), so the handler stays valid for
+// the life of the process. Nothing is done before the fork or in the parent:
+// waiting there for the library's locks would hold a checkout's fork() up for
+// as long as the worker prints a receipt.
+void RunInForkedChild(void (*child)()) {
+  void (*none)() = nullptr;
+  if (!gChild.compare_exchange_strong(none, child, std::memory_order_acq_rel)) return;
+  pthread_atfork(nullptr, nullptr, &InForkedChild);
+}
+
+}  // namespace kestrune::platform
