@@ -44,7 +44,7 @@ class RecursiveLock {
   pthread_mutex_t mutex_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
   // Every lock joins a list at its first take, so that the child of a fork
   // can free the ones that other threads of the parent held.
-  static constexpr int kUnlisted = 0, kListing = 1, kListed = 2, kNotListed = 3;
+  static constexpr int kUnlisted = 0, kListed = 1, kNotListed = 2;
   RecursiveLock* next_ = nullptr;
   int listed_ = kNotListed;
 #endif

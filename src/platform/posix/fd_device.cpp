@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -67,6 +68,17 @@ int FirstByteWaitMs(const SerialTimeouts& timeouts) {
 // these places is left open in a child.
 constexpr int kListedDevices = 8;
 constinit std::atomic<FdDevice*> gOpenDevices[kListedDevices] = {};
+// Held from a descriptor's open until it is listed and from its unlisting
+// until it is closed, and around fork(), so that a child never gets a copy of
+// a descriptor that is not listed.
+constinit pthread_mutex_t gDeviceListing = PTHREAD_MUTEX_INITIALIZER;
+
+struct DeviceListing {
+  DeviceListing() { pthread_mutex_lock(&gDeviceListing); }
+  ~DeviceListing() { pthread_mutex_unlock(&gDeviceListing); }
+  DeviceListing(const DeviceListing&) = delete;
+  DeviceListing& operator=(const DeviceListing&) = delete;
+};
 
 void ListDevice(FdDevice* device) {
   for (auto& place : gOpenDevices) {
@@ -109,6 +121,7 @@ KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int wai
 }  // namespace
 
 FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path) {
+  const DeviceListing listing;
   // Non-blocking from the start: a line without carrier must not hold up open().
   int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -216,6 +229,7 @@ void FdClose(Device* base) {
   // On a pseudo-terminal the exclusive flag outlives this descriptor (it
   // belongs to the terminal, which the other side keeps), so it is given back
   // explicitly; the advisory lock goes with the descriptor.
+  const DeviceListing listing;
   UnlistDevice(device);
   if (device->fd >= 0) {
     if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
@@ -228,6 +242,18 @@ void FdClose(Device* base) {
 // the parent still has open, and the advisory lock to the open file, which
 // the parent shares. Left open, the child's copy would keep that lock after
 // the parent closed the port, and the parent could not open it again.
+// In the order a device's open takes them: an error it records may take a
+// lock for the first time, and so the lock list.
+void HoldListsForFork() {
+  pthread_mutex_lock(&gDeviceListing);
+  HoldLockListForFork();
+}
+
+void ReleaseListsAfterFork() {
+  ReleaseLockListAfterFork();
+  pthread_mutex_unlock(&gDeviceListing);
+}
+
 void CloseDevicesInForkedChild() {
   for (auto& place : gOpenDevices) {
     FdDevice* device = place.load(std::memory_order_acquire);

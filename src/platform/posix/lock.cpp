@@ -28,23 +28,29 @@ inline void Relax() {
 }
 
 constinit std::atomic<RecursiveLock*> gListed{nullptr};
+// Held while a lock joins the list, and around fork() (HoldListsForFork).
+constinit pthread_mutex_t gListing = PTHREAD_MUTEX_INITIALIZER;
 
 }  // namespace
 
 // Once per lock made to be reset in a forked child, before it is first held,
 // so that such a lock is always listed while it is held.
 void RecursiveLock::list() {
-  int unlisted = kUnlisted;
-  if (!__atomic_compare_exchange_n(&listed_, &unlisted, kListing, false, __ATOMIC_ACQ_REL,
-                                   __ATOMIC_ACQUIRE)) {
-    while (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) == kListing) Relax();
-    return;
+  pthread_mutex_lock(&gListing);
+  if (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) == kUnlisted) {
+    next_ = gListed.load(std::memory_order_acquire);
+    gListed.store(this, std::memory_order_release);
+    __atomic_store_n(&listed_, kListed, __ATOMIC_RELEASE);
   }
-  RecursiveLock* head = gListed.load(std::memory_order_acquire);
-  do {
-    next_ = head;
-  } while (!gListed.compare_exchange_weak(head, this, std::memory_order_acq_rel));
-  __atomic_store_n(&listed_, kListed, __ATOMIC_RELEASE);
+  pthread_mutex_unlock(&gListing);
+}
+
+void HoldLockListForFork() {
+  pthread_mutex_lock(&gListing);
+}
+
+void ReleaseLockListAfterFork() {
+  pthread_mutex_unlock(&gListing);
 }
 
 // In the child only this thread runs, and it holds none of the library's
@@ -57,7 +63,7 @@ void ResetLocksInForkedChild() {
 }
 
 void RecursiveLock::lock() {
-  if (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) < kListed) list();
+  if (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) == kUnlisted) list();
   for (int attempt = 0; attempt < kTries; ++attempt) {
     if (pthread_mutex_trylock(&mutex_) == 0) return;
     Relax();

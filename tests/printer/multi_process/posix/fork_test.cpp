@@ -150,12 +150,22 @@ class Fork : public ::testing::Test {
   // The receipts that lack lines, for a failure's message.
   std::string Shortfall(const std::map<std::pair<std::string, int>, int>& expected) {
     std::map<std::pair<std::string, int>, int> seen;
-    for (const LineTag& line : PrintedLines()) ++seen[{line.tag, line.receipt}];
+    std::map<std::pair<std::string, int>, int> last;
+    for (const LineTag& line : PrintedLines()) {
+      ++seen[{line.tag, line.receipt}];
+      last[{line.tag, line.receipt}] = line.line;
+    }
     std::string missing;
+    int unparsed = 0;
+    for (const auto& text : DecodedTexts(printer_.decoded())) {
+      LineTag tag;
+      if (!ParseReceiptLine(text, &tag) && ++unparsed <= 4) missing += "; not a line: " + text;
+    }
     for (const auto& [key, lines] : expected)
       if (seen[key] != lines)
         missing += "; " + key.first + " r" + std::to_string(key.second) + " " +
-                   std::to_string(seen[key]) + " of " + std::to_string(lines);
+                   std::to_string(seen[key]) + " of " + std::to_string(lines) + ", the last l" +
+                   std::to_string(last[key]);
     return missing;
   }
 
