@@ -1,6 +1,6 @@
 // The BMP checks on any bytes, and what a file that passes them goes on to:
 // a 24-bit file's rows through the threshold, a one-bit file's rows to
-// raster blocks. Rows the input lacks are white, as in the library's reads.
+// raster blocks. A file that passes them holds all its rows.
 #include <cstdint>
 #include <cstring>
 
@@ -16,20 +16,18 @@ using kestrune::fuzz::Expect;
 
 constexpr uint32_t kMaxPixelBytes = 1 << 20;  // larger pictures take too long per input
 
-// The pixel bytes from the offset on, the missing tail filled with `white`.
-bool Pixels(const uint8_t* data, std::size_t size, const BmpLayout& layout, uint8_t white,
-            AlignedBuffer& out) {
+// The pixel bytes from the offset on.
+bool Pixels(const uint8_t* data, std::size_t size, const BmpLayout& layout, AlignedBuffer& out) {
+  Expect(layout.pixelOffset <= size && size - layout.pixelOffset >= layout.pixelBytes,
+         "a checked file holds all its rows");
   if (layout.pixelBytes > kMaxPixelBytes || !out.Reserve(layout.pixelBytes)) return false;
-  const std::size_t have =
-      size - layout.pixelOffset < layout.pixelBytes ? size - layout.pixelOffset : layout.pixelBytes;
-  std::memcpy(out.data(), data + layout.pixelOffset, have);
-  std::memset(out.data() + have, white, layout.pixelBytes - have);
+  std::memcpy(out.data(), data + layout.pixelOffset, layout.pixelBytes);
   return true;
 }
 
 void Convert(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
   AlignedBuffer pixels;
-  if (!Pixels(data, size, layout, 0xFF, pixels)) return;
+  if (!Pixels(data, size, layout, pixels)) return;
   const uint32_t rowBytes = (static_cast<uint32_t>(layout.width) + 31) / 32 * 4;
   uint8_t out[kMaxMonoRowBytes];
   const uint32_t kept =
@@ -43,7 +41,7 @@ void Convert(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
 
 void Encode(const uint8_t* data, std::size_t size, const BmpLayout& layout) {
   MonoImage image;
-  if (!Pixels(data, size, layout, layout.lightFirst ? 0x00 : 0xFF, image.rows)) return;
+  if (!Pixels(data, size, layout, image.rows)) return;
   image.width = layout.width;
   image.height = layout.height;
   image.rowBytes = layout.rowBytes;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "escpos/decoder.h"
 #include "fuzz_check.h"
-#include "printersim/escpos_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrune::escpos;

@@ -1,8 +1,10 @@
 // The JPEG decoder on any bytes, read from a file as the library reads a
 // caller's picture: a picture that decodes must tell every row final exactly
-// once, and its rows go on through the threshold as a print's rows do.
+// once, it must be a whole file by the walk of its markers, and its rows go
+// on through the threshold as a print's rows do.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "bitmap/threshold.h"
 #include "fuzz_check.h"
 #include "platform/image_decoder.h"
+#include "platform/jpeg_markers.h"
 
 namespace {
 
@@ -47,9 +50,19 @@ void Threshold(const std::vector<uint8_t>& rows, uint32_t width, uint32_t height
                                   static_cast<int32_t>(width), out, rowBytes);
 }
 
+// The walk of the markers comes out the same whatever pieces it is fed in.
+kestrune::platform::JpegShape WalkInPieces(const uint8_t* data, std::size_t size) {
+  kestrune::platform::JpegMarkerWalk walk;
+  const std::size_t step = size / 7 + 1;
+  for (std::size_t at = 0; at < size; at += step) walk.Feed(data + at, std::min(step, size - at));
+  return walk.Finish();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const auto shape = kestrune::platform::WalkJpegBytes(data, size);
+  Expect(WalkInPieces(data, size) == shape, "the walk is the same in pieces");
   if (!WriteInput(data, size)) return 0;
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rows;
@@ -76,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static kestrune::platform::JpegDecoder decoder;
   if (decoder.Decode(InputPath().c_str(), memory, strip) != JpegDecode::Decoded) return 0;
   for (uint8_t once : told) Expect(once == 1, "every row of a decoded picture is told");
+  Expect(shape == kestrune::platform::JpegShape::Whole, "a decoded picture is a whole file");
   Threshold(rows, width, height);
   return 0;
 }

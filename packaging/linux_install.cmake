@@ -63,16 +63,31 @@ if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
       set(program ${tool})
     endif()
     set(page ${CMAKE_CURRENT_BINARY_DIR}/${program}.1)
+    # help2man runs the program it describes: in a cross build the target's
+    # program runs under the emulator, through a script of the program's name
+    # (help2man names the page after it).
+    set(runner $<TARGET_FILE:${tool}>)
+    if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+      list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+      set(runner ${CMAKE_CURRENT_BINARY_DIR}/emulated/${program})
+      file(GENERATE OUTPUT ${runner}
+           CONTENT "#!/bin/sh\nexec ${emulator} '$<TARGET_FILE:${tool}>' \"$@\"\n"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                            WORLD_READ WORLD_EXECUTE)
+    endif()
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${KESTRUNE_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
-              --output=${page} $<TARGET_FILE:${tool}>
+              --opt-include=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.h2m
+              --output=${page} ${runner}
       COMMAND gzip -9nf ${page}
-      DEPENDS ${tool}
+      DEPENDS ${tool} ${CMAKE_CURRENT_SOURCE_DIR}/man
       VERBATIM)
     add_custom_target(${tool}_manual_page ALL DEPENDS ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
   endforeach()
 endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/python_package.cmake)
 
 # Every package has its own documentation folder, as Debian wants: copyright
 # and changelog in each; the README, the change log and the example
@@ -86,15 +101,16 @@ add_custom_command(OUTPUT ${KESTRUNE_DEBIAN_CHANGELOG}
   VERBATIM)
 add_custom_target(kestrune_debian_changelog ALL DEPENDS ${KESTRUNE_DEBIAN_CHANGELOG})
 
-foreach(component IN ITEMS runtime dev tools)
+foreach(component IN ITEMS runtime dev tools python)
   string(TOUPPER ${component} upper)
   set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KESTRUNE_${upper}_PACKAGE})
   set(KESTRUNE_${upper}_DOCDIR ${docdir})
   install(FILES ${KESTRUNE_COPYRIGHT} ${KESTRUNE_DEBIAN_CHANGELOG} DESTINATION ${docdir}
           COMPONENT ${component})
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  DESTINATION ${KESTRUNE_RUNTIME_DOCDIR} COMPONENT runtime)
+include(${CMAKE_CURRENT_SOURCE_DIR}/documents.cmake)
+install(FILES ${KESTRUNE_PYTHON_SOURCE}/README.md DESTINATION ${KESTRUNE_PYTHON_DOCDIR}
+  COMPONENT python)
 install(FILES ${KESTRUNE_EXAMPLE_CONFIGURATION}
   DESTINATION ${KESTRUNE_RUNTIME_DOCDIR}/examples COMPONENT runtime)
 install(DIRECTORY ${KESTRUNE_EXAMPLES}/
@@ -105,7 +121,7 @@ set(CPACK_PACKAGE_NAME kestrune)
 set(CPACK_PACKAGE_VENDOR "Kestrune developers")
 set(CPACK_PACKAGE_CONTACT "${KESTRUNE_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL runtime dev tools)
+set(CPACK_COMPONENTS_ALL runtime dev tools python)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -113,6 +129,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # component dependency below).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack labels the packages with the machine's architecture; a cross build's
+# are the target's (dpkg-architecture names it from the GNU triplet).
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "no Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE}: "
+                        "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+  endif()
+endif()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KESTRUNE_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # shlibs for the programs built against it.

@@ -1,11 +1,16 @@
 # The Windows kit, two zips that a checkout application's developer unpacks
-# into one folder:
+# into one folder (win32 for the 32-bit build, win64 for the x64 one):
 # - kestrune-VERSION-win32: kestrune.dll, kestrune.lib and kestrune.def at the
 #   top, the header under include/, a CMake package under cmake/, the Windows
 #   README, the licence, the examples and the technician's tool;
 # - kestrune-VERSION-win32-debug: the debug information of the DLL and the
 #   tool, which the kit's stripped copies name in their debug link.
 include(CMakePackageConfigHelpers)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(KESTRUNE_KIT_SYSTEM win64)
+else()
+  set(KESTRUNE_KIT_SYSTEM win32)
+endif()
 
 set(KESTRUNE_KIT_BINARIES kestrune)
 # Only tools built for Windows belong here: the simulators of this tree are
@@ -44,8 +49,7 @@ foreach(target IN LISTS KESTRUNE_KIT_BINARIES)
 endforeach()
 add_custom_target(kestrune_kit_binaries ALL DEPENDS ${KESTRUNE_KIT_OUTPUTS})
 
-install(FILES ${KESTRUNE_KIT_kestrune} $<TARGET_LINKER_FILE:kestrune>
-              ${PROJECT_SOURCE_DIR}/src/frame/kestrune.def
+install(FILES ${KESTRUNE_KIT_kestrune} $<TARGET_LINKER_FILE:kestrune> ${KESTRUNE_DEF}
   DESTINATION . COMPONENT kit)
 if(TARGET kestrune-cli)
   install(PROGRAMS ${KESTRUNE_KIT_kestrune-cli} DESTINATION . COMPONENT kit)
@@ -58,7 +62,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune.h
               ${PROJECT_SOURCE_DIR}/include/kestrune/kestrune_results.h
   DESTINATION include/kestrune COMPONENT kit)
 # The CMake package: kestrune::kestrune for MSVC and MinGW builds, no
-# pkg-config needed. The version file refuses a 64-bit build.
+# pkg-config needed. The version file refuses a build of the other bitness
+# (the kit's own is recorded in it).
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/kit-cmake/kestrune-config-version.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/windows/kestrune-config.cmake
@@ -74,11 +79,11 @@ install(DIRECTORY ${KESTRUNE_EXAMPLES}/ DESTINATION examples COMPONENT kit
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kestrune)
-set(CPACK_PACKAGE_FILE_NAME kestrune-${PROJECT_VERSION}-win32)
+set(CPACK_PACKAGE_FILE_NAME kestrune-${PROJECT_VERSION}-${KESTRUNE_KIT_SYSTEM})
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL kit debug)
-set(CPACK_ARCHIVE_KIT_FILE_NAME kestrune-${PROJECT_VERSION}-win32)
-set(CPACK_ARCHIVE_DEBUG_FILE_NAME kestrune-${PROJECT_VERSION}-win32-debug)
+set(CPACK_ARCHIVE_KIT_FILE_NAME kestrune-${PROJECT_VERSION}-${KESTRUNE_KIT_SYSTEM})
+set(CPACK_ARCHIVE_DEBUG_FILE_NAME kestrune-${PROJECT_VERSION}-${KESTRUNE_KIT_SYSTEM}-debug)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)

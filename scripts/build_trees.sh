@@ -10,7 +10,15 @@
 #     windows    out/windows: the 32-bit DLL and its tests, with the Wine prefix;
 #                the tests under Wine use the simulators of out/linux when it is
 #                built (build linux first), else the tree builds its own
-#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh)
+#     windows64  out/windows64: the x64 DLL, its kit and the tests that differ by
+#                bitness (ctest -L bitness; KESTRUNE_WINDOWS64_ALL=1 builds
+#                all its tests), with the 64-bit Wine prefix; after windows,
+#                whose DLL shares a terminal with it in one of them
+#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh),
+#                every warning an error
+#     arm64      out/packaging-arm64: the arm64 packages with the library's own
+#                tests, cross-compiled (build_packages.sh --arch arm64 --tests)
+#     armhf      out/packaging-armhf: the same for armhf
 # With --status, each tree's output goes to DIR/build-TREE.log and, when it is
 # done, its exit status to DIR/build-TREE.status (test.sh waits for these);
 # the first tree that fails ends the script.
@@ -23,7 +31,7 @@ if [ "${1:-}" = --status ]; then
   status_dir=$2
   shift 2
 fi
-[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|packaging..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|windows64|packaging|arm64|armhf..." >&2; exit 2; }
 
 # A tree first configured with another compiler starts again: CMake would
 # drop its cache and with it the options given.
@@ -32,6 +40,25 @@ compiler_of_tree() {  # dir compiler
   if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$2\$" "$cache"; then
     rm -rf "$cache" "$1/CMakeFiles"
   fi
+}
+
+# The x64 tree: its programs run under Wine in the 64-bit prefix, the build's
+# own too (the default configuration is written by one).
+build_windows64() {
+  wine64_prefix
+  local extra=(-DKESTRUNE_BENCH=OFF) targets=(--target kestrune_bitness_tests)
+  [ ! -f "$out/linux/build.ninja" ] || extra+=(-DKESTRUNE_HOST_BUILD="$out/linux")
+  [ ! -f "$out/windows/build.ninja" ] || extra+=(-DKESTRUNE_WIN32_BUILD="$out/windows")
+  # The kit (cpack) without the whole tree when only the bitness tests are built.
+  [ "${KESTRUNE_WINDOWS64_ALL:-}" != 1 ] || targets=()
+  [ "${#targets[@]}" -eq 0 ] || extra+=(-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
+  configure_windows64 "$out/windows64" "${extra[@]}"
+  WINEPREFIX=$wine64_prefix_dir cmake --build "$out/windows64" -j "$jobs" "${targets[@]}"
+}
+
+# A package tree of another architecture that also holds the library's tests.
+cross_tree() {  # arch
+  KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --arch "$1" --werror --tests "$out/packaging-$1"
 }
 
 build_tree() {  # tree
@@ -63,7 +90,9 @@ build_tree() {  # tree
       configure_windows "$out/windows" "${host[@]}"
       cmake --build "$out/windows" -j "$jobs"
       ;;
-    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" "$out/packaging" ;;
+    windows64) build_windows64 ;;
+    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --werror "$out/packaging" ;;
+    arm64 | armhf) cross_tree "$1" ;;
     *) echo "build_trees.sh: no tree $1" >&2; return 2 ;;
   esac
 }

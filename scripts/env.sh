@@ -36,12 +36,24 @@ expat_source() {
     debian_source expat expat/lib/xmlparse.c "/$(. /etc/os-release && echo "$VERSION_CODENAME")"
 }
 
-# Creates the Wine prefix once (no Mono, no Gecko).
+# Creates the Wine prefix once (no Mono, no Gecko): a 32-bit one for the
+# 32-bit tree, whether or not 64-bit Wine is installed too.
 wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || true
+    WINEARCH=win32 wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true
+  fi
+}
+
+# The x64 tree's prefix, beside the 32-bit one: 64-bit, where 32-bit programs
+# run as well (WoW64), so that a 32-bit and a 64-bit checkout share a terminal.
+wine64_prefix_dir=${KESTRUNE_WINEPREFIX64:-$out/wineprefix64}
+wine64_prefix() {
+  if [ ! -f "$wine64_prefix_dir/system.reg" ]; then
+    mkdir -p "$wine64_prefix_dir"
+    WINEPREFIX=$wine64_prefix_dir WINEARCH=win64 wineboot --init >/dev/null 2>&1 || true
+    WINEPREFIX=$wine64_prefix_dir wineserver -w || true
   fi
 }
 
@@ -56,9 +68,18 @@ configure_linux() {  # dir [extra cmake args]
 }
 
 configure_windows() {  # dir [extra cmake args]
-  local dir=$1; shift
+  configure_windows_for i686 "$@"
+}
+
+# The x64 DLL; its tests run under Wine in the 64-bit prefix (WINEPREFIX=$wine64_prefix_dir).
+configure_windows64() {  # dir [extra cmake args]
+  configure_windows_for x86_64 "$@"
+}
+
+configure_windows_for() {  # i686|x86_64 dir [extra cmake args]
+  local machine=$1 dir=$2; shift 2
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$machine.cmake" \
     -DKESTRUNE_PUGIXML_SRC="$(pugixml_source)" -DKESTRUNE_EXPAT_SRC="$(expat_source)" \
     "${instance_prefix[@]}" "$@" >/dev/null
 }

@@ -1,8 +1,11 @@
 // Kestrune for .NET: the library's real operations through P/Invoke. One source
-// for both systems: on 32-bit Windows the calls go to the NAME_stdcall exports
-// with the standard convention, on Linux (one convention) to the plain names.
+// for both systems: on Windows the calls go to the NAME_stdcall exports with
+// the standard convention (on x64, as on Linux, there is one convention and the
+// twins are the plain functions), on Linux to the plain names.
 // Mono on Linux finds "kestrune" as libkestrune.so.0 through the dllmap in
-// checkout.exe.config; Windows loads kestrune.dll from the program's folder.
+// checkout.exe.config; Windows loads kestrune.dll from the program's folder,
+// or, for a program that runs as either bitness (AnyCPU), from its x64 or x86
+// subfolder, whichever fits the process.
 // Printed text goes in the printer's character table (CodePages, below).
 using System;
 using System.Collections.Generic;
@@ -25,6 +28,7 @@ public enum Result {
 public static class Terminal {
   // KESTRUNE_CALLING=stdcall or cdecl picks one set of exports whatever the
   // system (on Linux both sets exist and reach the same functions).
+  static Terminal() { ChooseDllFolder(); }
   static readonly bool Stdcall = UseStdcall();
 
   static bool UseStdcall() {
@@ -33,6 +37,19 @@ public static class Terminal {
     if (chosen == "cdecl") return false;
     return Environment.OSVersion.Platform == PlatformID.Win32NT;
   }
+
+  // A process loads only a DLL of its own bitness: when the program's folder
+  // holds x64\kestrune.dll or x86\kestrune.dll, the one that fits is searched
+  // first, before the first call. (Windows only.)
+  static void ChooseDllFolder() {
+    if (Environment.OSVersion.Platform != PlatformID.Win32NT) return;
+    string folder = System.IO.Path.Combine(AppDomain.CurrentDomain.BaseDirectory,
+                                           Environment.Is64BitProcess ? "x64" : "x86");
+    if (System.IO.File.Exists(System.IO.Path.Combine(folder, "kestrune.dll"))) SetDllDirectory(folder);
+  }
+
+  [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+  static extern bool SetDllDirectory(string folder);
 
   // The frame and tare buffers are larger than anything the library writes.
   const int BufferSize = 64;

@@ -23,7 +23,7 @@ def main() -> int:
     print(f"read_standard: {name(weighing.result)} \"{weighing.frame}\"")
     if weighing.result != kestrune.Result.HS_OK:
         return 1
-    lines = [("KESTRUNE MARKET", 35), (f"Apples {weighing.weight} kg", 0), ("Thank you", 0),
+    lines = [("KESTRUNE MARKET", 35), (f"Apples {weighing.weight:.3f} kg", 0), ("Thank you", 0),
              ("Merci, à bientôt", 0)]
     for text, size in lines:
         result = kestrune.print_text(text, size)

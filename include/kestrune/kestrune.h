@@ -1,10 +1,12 @@
 /* Kestrune: scale board, receipt printer and cash drawer of a point-of-sale terminal.
  *
  * Every operation exists twice: under its plain name with the C calling
- * convention and as NAME_stdcall with the standard Windows convention (on Linux
- * both use the platform's only convention). A twin does exactly what its plain
- * name does and returns the same result. All arguments are 32-bit values; texts
- * are zero-terminated single-byte strings unless a fixed length is given. No
+ * convention and as NAME_stdcall with the standard Windows convention (on x64
+ * Windows and on Linux both use the platform's only convention). A twin does
+ * exactly what its plain name does and returns the same result. The integer
+ * arguments and results are 32-bit ints; pointers have the width of the
+ * process (32-bit in the 32-bit DLL, 64-bit in the x64 one); texts are
+ * zero-terminated single-byte strings unless a fixed length is given. No
  * operation shows a message or lets an exception out: every failure is a result
  * code, and a line in the scale or printer log when that log is on.
  *
@@ -17,7 +19,7 @@
  *   CutPaper, PrintBitmapFile, and OpenCashDrawerEx on the printer models) only
  *   queue work and return at once. One printer thread per process (the worker,
  *   started by the first successful OpenPrinter) sends it later, one task per
- *   cycle of about 200 ms. HS_OK means "queued", not "printed". Work still queued
+ *   cycle of about 250 ms. HS_OK means "queued", not "printed". Work still queued
  *   when the process ends or unloads the library is lost: a program must keep
  *   running until the worker has sent it.
  *
@@ -60,9 +62,9 @@
 #endif
 
 /* Result codes. OpenADCom and CloseADCom return 1 or 0 instead. send_zero
- * returns -2 and send_tare, set_tare_bykey and clear_tare return -1 when the
- * scale port cannot be opened: the same numbers as HS_OVERLOAD and HS_UNDERLOAD,
- * told apart by the operation that returned them. */
+ * returns -2 and send_tare and set_tare_bykey return -1 when the scale port
+ * cannot be opened: the same numbers as HS_OVERLOAD and HS_UNDERLOAD, told apart
+ * by the operation that returned them (clear_tare: see there). */
 #define HS_OK 240          /* done, or queued for the printer thread */
 #define HS_FAIL 255        /* failed (see each operation) */
 #define HS_NO_ACK 1        /* the scale board did not acknowledge the command */

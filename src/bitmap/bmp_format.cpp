@@ -50,9 +50,12 @@ ImageRefusal CheckCommon(const uint8_t* head, std::size_t headLength, uint64_t f
   return ImageRefusal::None;
 }
 
+// The rows must all be in the file: a file cut short is refused, never
+// printed with its missing rows white.
 ImageRefusal CheckOffset(const BmpLayout& layout, std::size_t headersEnd, uint64_t fileSize) {
   if (layout.pixelOffset < headersEnd) return ImageRefusal::PixelsInsideHeaders;
-  if (layout.pixelOffset > fileSize) return ImageRefusal::PixelsBeyondEnd;
+  if (uint64_t{layout.pixelOffset} + layout.pixelBytes > fileSize)
+    return ImageRefusal::PixelsBeyondEnd;
   return ImageRefusal::None;
 }
 

@@ -103,8 +103,8 @@ ConvertResult ConvertToMonochrome(const char* sourcePath, Workspace& work) {
     // Each piece placed for where it lies in the file (the memory is kept).
     if (!buffer.ReserveFor(want, uint64_t{layout.pixelOffset} + uint64_t{row} * stride))
       return Refuse(ImageRefusal::NoMemory);
-    const std::size_t got = file.Read(buffer.data(), want);
-    if (got < want) std::memset(buffer.data() + got, 0xFF, want - got);  // missing rows are white
+    // A file shortened since its size was taken.
+    if (file.Read(buffer.data(), want) < want) return Refuse(ImageRefusal::SourceUnreadable);
     PackRows(buffer.data(), stride, count, layout.width, result.image, row);
   }
   return WriteMonochrome(std::move(result), mono);

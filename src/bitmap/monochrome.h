@@ -26,8 +26,8 @@ struct ConvertResult {
 };
 
 // From a 24-bit BMP file. Takes its pixels from bfOffBits; refuses files that
-// are not uncompressed 24-bit BMPs within the bounds of bmp_format.h. Rows
-// missing at the end of a short file are white.
+// are not uncompressed 24-bit BMPs within the bounds of bmp_format.h, and files
+// that lack some of their rows.
 ConvertResult ConvertToMonochrome(const char* sourcePath, Workspace& work);
 
 // From a picture in memory: the same file and rows as writing the picture

@@ -49,10 +49,9 @@ MonoFile ReadMonoFile(const char* path, AlignedBuffer& buffer) {
   if (!buffer.ReserveFor(layout.pixelBytes, layout.pixelOffset))
     return {ImageRefusal::NoMemory, {}};
   if (!file.Seek(layout.pixelOffset)) return {ImageRefusal::FileUnreadable, {}};
-  const std::size_t got = file.Read(buffer.data(), layout.pixelBytes);
-  // Rows the file lacks are white: 0 bits where palette entry 0 is the light one.
-  if (got < layout.pixelBytes)
-    std::memset(buffer.data() + got, layout.lightFirst ? 0x00 : 0xFF, layout.pixelBytes - got);
+  // A file shortened since its size was taken.
+  if (file.Read(buffer.data(), layout.pixelBytes) < layout.pixelBytes)
+    return {ImageRefusal::FileUnreadable, {}};
   result.rows = {buffer.data(), static_cast<uint32_t>(layout.width),
                  static_cast<uint32_t>(layout.height), layout.rowBytes, layout.lightFirst};
   return result;

@@ -33,7 +33,7 @@ struct MonoFile {
 // A caller's one-bit BMP (or "monochrome.bmp") read into `buffer`, placed for
 // the file's pixel offset: pixels from bfOffBits, the palette from behind the
 // info header, so a file whose palette entry 0 is the light colour prints the
-// right way round. Rows missing from a short file are white. Refused with
+// right way round. A file without all its rows is refused. Refused with
 // SourceUnopenable, a reason of CheckBmp1, NoMemory or FileUnreadable.
 MonoFile ReadMonoFile(const char* path, AlignedBuffer& buffer);
 

@@ -74,7 +74,14 @@ void SnapshotSettings();
 std::string PreviousSetting(Setting setting);
 bool SettingsChanged();
 
-// "DalvexKestrune.xml" in the library's directory.
+// The variable that names the configuration file in place of the one beside
+// the library: a virtual terminal's for an installed library, which a user
+// may not change. Ignored by a privileged program (see SecureEnvironmentValue).
+constexpr char kConfigurationVariable[] = "KESTRUNE_CONFIG";
+// The file KESTRUNE_CONFIG names when it is set and not empty, else
+// "DalvexKestrune.xml" in `directory` (which ends with its separator).
+std::string ConfigurationPathIn(const std::string& directory);
+// The file the library reads: ConfigurationPathIn(the library's directory).
 std::string ConfigurationPath();
 bool WriteDefaultConfiguration();
 

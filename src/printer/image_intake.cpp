@@ -76,6 +76,17 @@ ImageKind KindOf(const char* name, std::size_t length) {
   return ImageKind::Other;
 }
 
+// The caller's name as the log shows it: a control character (a CR LF would
+// begin a stamped entry of the caller's choosing) as "?", and a name longer
+// than any that is handled cut there, with "..." after it.
+std::string LoggedName(const char* path, std::size_t length) {
+  std::string name(path, length < kMaxNameLength ? length : kMaxNameLength);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (length > kMaxNameLength) name += "...";
+  return name;
+}
+
 void LogRefusal(const char* reason) {
   PrinterLog((std::string("PrintBitmapFile>>>Refused: ") + reason + "\r\n").c_str());
 }
@@ -196,10 +207,11 @@ int PrintBitmapFile(const char* path) {
     LogRefusal("no file name");
     return HS_FAIL;
   }
+  // Never further than one character past the longest name handled.
+  const std::size_t length = strnlen(path, kMaxNameLength + 1);
   PrinterLog("PrintBitmapFile>>>BmpFileName:");
-  PrinterLogText(path);
+  PrinterLogText(LoggedName(path, length).c_str());
   PrinterLogText("\r\n");
-  const std::size_t length = std::strlen(path);
   if (length > kMaxNameLength) {
     LogRefusal("file name of 260 characters or more");
     return HS_FAIL;

@@ -27,6 +27,13 @@ PrinterSlots SlotsFromSettings() {
   return slots;
 }
 
+PrinterSlots SlotsFromValues(const config::SettingValues& values) {
+  PrinterSlots slots;
+  for (int i = 0; i < kPrinterSlots; ++i)
+    slots.text[i] = values[static_cast<int>(kSlotSettings[i])];
+  return slots;
+}
+
 const char* OversizedSlotSetting(const PrinterSlots& slots) {
   for (int i = 0; i < kPrinterSlots; ++i)
     if (slots.text[i].size() > kMaxSlotText) return config::SettingName(kSlotSettings[i]);

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "config/settings.h"
+
 namespace kestrune::printer {
 
 enum PrinterSlot {
@@ -26,6 +28,8 @@ struct PrinterSlots {
 
 // The values of the current settings, in slot order.
 PrinterSlots SlotsFromSettings();
+// The same from values read elsewhere (the tool's own read of the file).
+PrinterSlots SlotsFromValues(const config::SettingValues& values);
 // The name of the first setting whose text does not fit its slot, or nullptr.
 const char* OversizedSlotSetting(const PrinterSlots& slots);
 void WritePrinterSlots(const PrinterSlots& slots);

@@ -5,6 +5,7 @@
 #include "config/log.h"
 #include "platform/hot_path.h"
 #include "platform/time.h"
+#include "scale/frame_check.h"
 #include "scale/scale_port.h"
 
 namespace kestrune::scale {
@@ -68,7 +69,7 @@ KESTRUNE_HOT_PATH const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing)
     const char* line = ReadSerialLineData(ScaleReader::Standard);
     if (further && pacing == ReadPacing::AfterEachFurtherRead) WaitIfAny(waitMs);
     if (HasNoDataMark(line)) return nullptr;
-    if (line[0] == 'W') return line;
+    if (line[0] == 'W') return IsWholeStandardFrame(line) ? line : nullptr;
   }
   return nullptr;
 }

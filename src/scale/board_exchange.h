@@ -55,8 +55,9 @@ enum class ReadPacing {
 };
 
 // The first "W" line within one read and up to 41 more, or nullptr. Reply
-// lines ("R") are skipped; a read that brought no complete line ends the wait
-// at once: a silent or garbled board is never a zero weight. waitMs 0 reads
+// lines ("R") are skipped; a read that brought no complete line, or a "W"
+// line that is not a whole frame, ends the wait at once: a silent or garbled
+// board is never a weight. waitMs 0 reads
 // without waiting.
 const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing);
 

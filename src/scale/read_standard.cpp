@@ -6,6 +6,7 @@
 #include "kestrune/kestrune.h"
 #include "platform/hot_path.h"
 #include "scale/board_exchange.h"
+#include "scale/frame_check.h"
 #include "scale/scale_api.h"
 #include "scale/scale_lock.h"
 #include "scale/scale_models.h"
@@ -81,7 +82,8 @@ KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup gr
 
 int ReadSFrame(platform::LockGuard& hold, char* frame) {
   const char* line = ReadSerialLineData(ScaleReader::SFrames);
-  if (HasNoDataMark(line)) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
+  if (HasNoDataMark(line) || !IsWholeSFrame(line))
+    return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
   SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');

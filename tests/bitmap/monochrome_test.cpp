@@ -148,11 +148,17 @@ TEST_F(MonochromeTest, LongHeadersAndAnOffsetAreTakenFromTheFile) {
   }
 }
 
-TEST_F(MonochromeTest, MissingRowsAreWhite) {
-  BmpSpec spec = Picture(8, 4, [](int32_t, int32_t) -> Pixel { return 0; });
-  spec.pixels.resize(spec.pixels.size() - 30);  // the top row and two pixels of the next
-  ASSERT_TRUE(Convert(BmpFile(spec)).written);
-  EXPECT_EQ(Hex(Rows()), "00 FF FF FF 00 FF FF FF 03 FF FF FF FF FF FF FF");
+// A file cut short is refused, however little it lacks: its missing rows
+// are never printed white.
+TEST_F(MonochromeTest, AFileWithoutAllItsRowsIsRefused) {
+  for (std::size_t lacking : {1, 24, 30, 96}) {
+    BmpSpec spec = Picture(8, 4, [](int32_t, int32_t) -> Pixel { return 0; });
+    spec.pixels.resize(spec.pixels.size() - lacking);
+    const auto result = Convert(BmpFile(spec));
+    EXPECT_FALSE(result.written) << lacking;
+    EXPECT_STREQ(bitmap::RefusalText(result.reason), "pixel data beyond the end of the file")
+        << lacking;
+  }
 }
 
 TEST_F(MonochromeTest, ALeftOverFileIsReplacedWhole) {
@@ -247,8 +253,9 @@ TEST_F(MonochromeTest, EveryPathGivesTheSameBytes) {
       std::memcpy(picture.Row(0) + 3 * x, kEdgePixels[x % kEdgePixels.size()].data(), 3);
     ASSERT_TRUE(bitmap::WriteBmp24("jpgbmp24.bmp", picture));
     std::string expected;
-    for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                       bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
+    for (bitmap::ThresholdPath path :
+         {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2, bitmap::ThresholdPath::Ssse3,
+          bitmap::ThresholdPath::Avx2, bitmap::ThresholdPath::Neon}) {
       if (!bitmap::UseThresholdPath(path)) continue;
       ASSERT_TRUE(ConvertToMonochrome("jpgbmp24.bmp").written);
       const std::string fromFile = Monochrome();

@@ -155,17 +155,19 @@ TEST_F(RasterTest, FilesAsToolsLayThemOut) {
   }
 }
 
-TEST_F(RasterTest, MissingRowsPrintWhite) {
+// A file without all its rows is refused and leaves the ring as it was.
+TEST_F(RasterTest, AFileWithoutAllItsRowsIsRefused) {
   for (bool lightFirst : {false, true}) {
     printer::gPrintQueue.raster.Free();
     BmpSpec spec = OneBit(32, 4);
     spec.lightFirst = lightFirst;
-    spec.pixels = Rows1(32, 4, 4, [&](int32_t, int32_t) { return lightFirst; });  // all black
+    spec.pixels = Rows1(32, 4, 4, [&](int32_t, int32_t) { return lightFirst; });
     spec.pixels.resize(8);  // the two bottom rows only
     spec.sizeImage = 16;
-    ASSERT_EQ(Print(BmpFile(spec)), 1);
-    EXPECT_EQ(Hex(Block(0).substr(8)), "00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF")
-        << lightFirst;
+    EXPECT_EQ(Print(BmpFile(spec)), 0) << lightFirst;
+    EXPECT_EQ(LogLines().back(),
+              "PrintRasterBitmap>>>Refused: pixel data beyond the end of the file");
+    ExpectEmptyRing();
   }
 }
 

@@ -43,15 +43,19 @@ expect_match "PC858 text" "$printed" '^text "Caf\\x82 cr\\x8ame 3,50 \\xd5"\|lf\
 run_held 'text "x"' env -u KESTRUNE_CODE_PAGE "$mono" "$work/bin/PrintLines.exe" --code-page pc858 "Øre" x
 expect_match "CodePage set" "$printed" '^text "\\x9dre"\|lf\|cr\|text "x"'
 
-echo "== Checkout.csproj: a 32-bit (x86) console program of the same sources"
+echo "== Checkout.csproj: a console program of the same sources for x86, x64 and AnyCPU"
 "$python" - "$csharp/Checkout.csproj" <<'PY' || fail "Checkout.csproj"
 import sys
 import xml.etree.ElementTree as ET
 project = ET.parse(sys.argv[1]).getroot()
 assert project.tag == "Project" and project.get("Sdk") == "Microsoft.NET.Sdk", project.attrib
 properties = {e.tag: (e.text or "").strip() for group in project.iter("PropertyGroup") for e in group}
-for name, value in {"OutputType": "Exe", "PlatformTarget": "x86", "AssemblyName": "checkout"}.items():
+for name, value in {"OutputType": "Exe", "Platforms": "AnyCPU;x86;x64", "Prefer32Bit": "false",
+                    "PlatformTarget": "$(Platform)", "AssemblyName": "checkout"}.items():
     assert properties.get(name) == value, (name, properties.get(name))
+# The DLL that fits each platform, and both for AnyCPU.
+copied = {e.get("Include") for group in project.iter("ItemGroup") for e in group}
+assert {"$(Platform)\\kestrune.dll", "x86\\kestrune.dll", "x64\\kestrune.dll"} <= copied, copied
 assert properties.get("TargetFramework") or properties.get("TargetFrameworks"), properties
 PY
 

@@ -3,7 +3,9 @@ what it says when it is not there (the Windows search too, with the system
 stood in for), the text in the printer's tables, and the exceptions of
 kestrune.checked over the result codes (with a stand-in library)."""
 
+import ntpath
 import os
+import struct
 import subprocess
 import sys
 import unittest
@@ -28,9 +30,13 @@ class LibraryLoading(unittest.TestCase):
 
     def test_windows_searches_the_folders_a_c_program_would(self):
         environ = {"PATH": r"C:\Windows;C:\Tools;;c:\shop"}
-        self.assertEqual(_loading.candidates("win32", environ, "C:\\Shop", "bin\\checkout.py"),
-                         [r"C:\Shop\kestrune.dll", r"C:\Shop\bin\kestrune.dll",
-                          r"C:\Windows\kestrune.dll", r"C:\Tools\kestrune.dll"])
+        self.assertEqual(_loading.candidates("win32", environ, "C:\\Shop", "bin\\checkout.py", bits=32),
+                         [r"C:\Shop\x86\kestrune.dll", r"C:\Shop\kestrune.dll",
+                          r"C:\Shop\bin\x86\kestrune.dll", r"C:\Shop\bin\kestrune.dll",
+                          r"C:\Windows\x86\kestrune.dll", r"C:\Windows\kestrune.dll",
+                          r"C:\Tools\x86\kestrune.dll", r"C:\Tools\kestrune.dll"])
+        self.assertEqual(_loading.candidates("win32", {}, "C:\\Shop", "", bits=64),
+                         [r"C:\Shop\x64\kestrune.dll", r"C:\Shop\kestrune.dll"])
         self.assertEqual(_loading.candidates("win32", {"KESTRUNE_LIBRARY": r"lib\kestrune.dll"},
                                              "C:\\Shop", ""), [r"C:\Shop\lib\kestrune.dll"])
 
@@ -51,6 +57,17 @@ class LibraryLoading(unittest.TestCase):
         message = str(raised.exception)
         self.assertIn(r"C:\Shop\kestrune.dll: no such file", message)
         self.assertIn("set KESTRUNE_LIBRARY to the path of kestrune.dll", message)
+        self.assertIn(f"this Python is {8 * struct.calcsize('P')}-bit and loads only the", message)
+
+    def test_windows_goes_past_a_dll_of_the_other_bitness(self):
+        def loader(path):
+            if path == r"C:\Shop\kestrune.dll":
+                raise OSError("[WinError 193] %1 is not a valid Win32 application")
+            return "dll"
+        library = _loading.load(platform="win32", environ={"PATH": r"C:\Tools"}, cwd="C:\\Shop",
+                                exists=lambda path: ntpath.dirname(path) in (r"C:\Shop", r"C:\Tools"),
+                                loader=loader, add_dll_directory=lambda folder: None)
+        self.assertEqual(library, "dll")
 
 
 class PrinterText(unittest.TestCase):
@@ -81,6 +98,18 @@ class PrinterText(unittest.TestCase):
             self.assertEqual(output, expected)
 
 
+class WeightOfAFrame(unittest.TestCase):
+    def test_the_weight_in_kilograms_and_the_frame_text(self):
+        cases = [("001.2350P00.0000", 1.235, "01.2350"), ("0-0.0050P00.0000", -0.005, "-0.0050"),
+                 ("0 15.045P 0.0000", 15.045, " 15.045"), ("1  60.00P00.0000", 60.0, "  60.00"),
+                 ("0-------P-------", None, "-------"), ("", None, "")]
+        for frame, weight, text in cases:
+            with self.subTest(frame):
+                weighing = kestrune.Weighing(kestrune.Result.HS_OK, frame)
+                self.assertEqual(weighing.weight, weight)
+                self.assertEqual(weighing.weight_text, text)
+
+
 class StandInLibrary:
     """Answers every call with the result it was given for that name."""
 
@@ -105,7 +134,7 @@ class CheckedLayer(unittest.TestCase):
     def test_hs_ok_returns_and_anything_else_raises(self):
         self.use()
         self.assertIsNone(checked.print_text("x"))
-        self.assertEqual(checked.read_weight().weight, "15.5000")
+        self.assertEqual(checked.read_weight().weight, 15.5)
         cases = [("PrintText", lambda: checked.print_text("x"), 255, "PrintText gave HS_FAIL"),
                  ("BeginPrint", checked.begin_print, 255, "BeginPrint gave HS_FAIL"),
                  ("send_zero", checked.zero, -2, "send_zero gave HS_OVERLOAD"),
@@ -124,7 +153,7 @@ class CheckedLayer(unittest.TestCase):
         self.use(read_standard=-2)
         with self.assertRaises(checked.WeightOutOfRange) as raised:
             checked.read_weight()
-        self.assertEqual(raised.exception.weighing.weight, "15.5000")
+        self.assertEqual(raised.exception.weighing.weight_text, "15.5000")
         self.assertIsInstance(raised.exception, checked.KestruneError)
 
 

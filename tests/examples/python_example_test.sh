@@ -50,7 +50,7 @@ export KESTRUNE_LIBRARY=$work/lib/$(basename "$library")
 example_terminal pc437 --model KC1 --weight 1.235
 run_held 'text "Thank you"|cut|pulse' "$python" checkout.py
 checkout_said checkout.py
-expect_match "the receipt" "$printed" '^size 1\|text " {13}KESTRUNE MARKET"\|lf\|cr\|init\|text "Apples 01\.2350 kg"\|lf\|cr\|text "Thank you"\|lf\|cr\|text "Merci, \\x85 bient\\x93t"\|lf\|cr\|lf\|cut\|pulse 0 200 232$'
+expect_match "the receipt" "$printed" '^size 1\|text " {13}KESTRUNE MARKET"\|lf\|cr\|init\|text "Apples 1\.235 kg"\|lf\|cr\|text "Thank you"\|lf\|cr\|text "Merci, \\x85 bient\\x93t"\|lf\|cr\|lf\|cut\|pulse 0 200 232$'
 run_held 'text "x"' "$python" print_lines.py "Café crème 3,50 €" x
 [ "$rc" = 0 ] || fail "print_lines.py: $said"
 expect_match "PC437 text" "$printed" '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|text "x"'
@@ -77,10 +77,10 @@ except checked.KestruneError as error:
 else:
     raise SystemExit("no KestruneError")
 weighing = checked.read_weight()
-print("weighed:", weighing.weight)
+print("weighed:", weighing.weight, weighing.weight_text)
 PY
 rc=$?
-[ "$rc" = 0 ] && grep -q '^raised: PrintText gave HS_FAIL$' "$work/said" && grep -q '^weighed: 01.2350$' "$work/said" ||
+[ "$rc" = 0 ] && grep -q '^raised: PrintText gave HS_FAIL$' "$work/said" && grep -q '^weighed: 1.235 01.2350$' "$work/said" ||
   fail "kestrune.checked: exit $rc: $(cat "$work/said")"
 sim_ok cover close
 sim_ok weight 15.5
@@ -91,6 +91,6 @@ try:
 except checked.WeightOutOfRange as out:
     print(out, out.weighing.weight)
 ' >"$work/said" 2>&1
-grep -q '^read_standard gave HS_OVERLOAD (.*) 15.5000$' "$work/said" || fail "WeightOutOfRange: $(cat "$work/said")"
+grep -q '^read_standard gave HS_OVERLOAD (.*) 15\.5$' "$work/said" || fail "WeightOutOfRange: $(cat "$work/said")"
 
 finish

@@ -18,7 +18,12 @@
 #             version resources read back under Wine, the C example built with
 #             the kit's CMake package, on the command line and as Visual C++
 #             links, and run under Wine.
-#   packaging_test.sh <build dir> staging|debian
+#   fresh-root the Debian packages in a fresh Debian root (debootstrap): the
+#             documents and manual pages installed, then as an ordinary user
+#             the technician's tool twice on the installed virtual terminal,
+#             the README's first checkout built with pkg-config and run,
+#             Python from python3-kestrune and from the wheel.
+#   packaging_test.sh <build dir> staging|debian|fresh-root
 #   packaging_test.sh <windows build dir> kit
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +65,17 @@ tool_files() {  # prefix [prefix of the manual pages]
     # The technician's tool's bash completion (tools/cli), beside the manual pages.
     [ "$target" != kestrune-cli ] || [ -z "${2:-}" ] || echo "share/bash-completion/completions/kestrune"
   done
+}
+
+# The documents and the Python module that the packages install besides.
+document_files() {  # prefix major
+  local f
+  (cd "$root" && ls docs/*.md) | sed "s|^|$1share/doc/libkestrune$2/|"
+  echo "$1share/man/man5/DalvexKestrune.xml.5.gz"
+  for f in scalesim printersim; do has_target "kestrune-$f" && echo "$1share/doc/kestrune-tools/$f.md"; done
+  for f in changelog.gz copyright README.md; do echo "$1share/doc/python3-kestrune/$f"; done
+  for f in __init__.py _loading.py checked.py; do echo "$1lib/python3/dist-packages/kestrune/$f"; done
+  for f in INSTALLER METADATA top_level.txt; do echo "$1lib/python3/dist-packages/kestrune-$version.dist-info/$f"; done
 }
 
 example_files() {  # prefix
@@ -134,6 +150,7 @@ staging() {
     done
     example_files share/doc/libkestrune-dev/examples/
     for f in CHANGELOG.md README.md examples/DalvexKestrune.xml; do echo "share/doc/libkestrune$major/$f"; done
+    document_files "" "$major"
   } | LC_ALL=C sort >"$work/expected"
   (cd "$stage" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
   same_list "the staged tree" "$work/expected" "$work/found"
@@ -224,12 +241,15 @@ debian() {
   local tools=("$build"/kestrune-tools_"${version}"_*.deb)
   [ -f "${runtime[0]}" ] && [ -f "${dev[0]}" ] && [ -f "${tools[0]}" ] ||
     fail "no packages in $build (scripts/build_packages.sh makes them): $(ls "$build"/*.deb 2>/dev/null | tr '\n' ' ')"
-  local packages=("${runtime[0]}" "${dev[0]}" "${tools[0]}") names=("libkestrune$major" libkestrune-dev kestrune-tools)
+  local python=("$build"/python3-kestrune_"${version}"_all.deb)
+  [ -f "${python[0]}" ] || fail "no python3-kestrune_${version}_all.deb in $build"
+  local packages=("${runtime[0]}" "${dev[0]}" "${tools[0]}" "${python[0]}")
+  local names=("libkestrune$major" libkestrune-dev kestrune-tools python3-kestrune)
   echo "packages: $(cd "$build" && ls ./*.deb | tr '\n' ' ')"
   local depends
   depends=$(dpkg-deb -f "${runtime[0]}" Depends)
   grep -q 'libc6 (>=' <<<"$depends" || fail "libkestrune$major: no computed dependency on libc6 ($depends)"
-  for package in "${dev[0]}" "${tools[0]}"; do
+  for package in "${dev[0]}" "${tools[0]}" "${python[0]}"; do
     depends=$(dpkg-deb -f "$package" Depends)
     grep -qF "libkestrune$major (= $version)" <<<"$depends" ||
       fail "$(basename "$package") does not depend on libkestrune$major (= $version): $depends"
@@ -323,11 +343,12 @@ debian() {
   # Removed: only the configuration file stays, as Debian keeps configuration
   # until the purge; purged: nothing at all.
   for package in "${names[@]}"; do dpkg -L "$package"; done | LC_ALL=C sort -u >"$work/installed"
+  shared_records_before_purge
   quietly "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq \
     -o DPkg::Lock::Timeout=300 "${names[@]}"
   [ "$(package_status "libkestrune$major")" = "deinstall ok config-files" ] ||
     fail "libkestrune$major after removal: $(package_status "libkestrune$major")"
-  for package in libkestrune-dev kestrune-tools; do
+  for package in libkestrune-dev kestrune-tools python3-kestrune; do
     [ "$(package_status "$package")" = absent ] || fail "$package after removal: $(package_status "$package")"
   done
   left_over >"$work/left"
@@ -343,6 +364,33 @@ debian() {
   [ ! -s "$work/left" ] && [ ! -e /etc/kestrune ] ||
     fail "after the purge, left: $(tr '\n' ' ' <"$work/left") $(ls -d /etc/kestrune 2>/dev/null)"
   echo "removed: only /etc/kestrune/DalvexKestrune.xml kept; purged: nothing left"
+  shared_records_after_purge
+}
+
+# The records the library's processes share: one that no process has open
+# any more, and one that a process still running holds. The purge removes the
+# first only.
+shared_records_before_purge() {
+  local instance=${KESTRUNE_TEST_INSTANCE_PREFIX:-}purge uid
+  uid=$("${sudo_cmd[@]}" id -u)
+  idle_record=/dev/shm/kestrune-SharedDa-$instance-idle-uid$uid
+  held_record=/dev/shm/kestrune-SharedDa-$instance-held-uid$uid
+  "${sudo_cmd[@]}" env KESTRUNE_INSTANCE="$instance-idle" python3 -c \
+    "import ctypes; ctypes.CDLL('libkestrune.so.$major')"
+  "${sudo_cmd[@]}" env KESTRUNE_INSTANCE="$instance-held" python3 -c \
+    "import ctypes, time; ctypes.CDLL('libkestrune.so.$major'); time.sleep(300)" &
+  held_process=$!
+  cleanups+=("kill $held_process; \"\${sudo_cmd[@]}\" rm -f '$held_record' '$idle_record'")
+  for _ in $(seq 100); do
+    [ -e "$held_record" ] && break
+    sleep 0.1
+  done
+  [ -f "$idle_record" ] && [ -f "$held_record" ] || fail "the library made no shared record in /dev/shm"
+}
+shared_records_after_purge() {
+  [ ! -e "$idle_record" ] || fail "the purge left $idle_record, which no process had open"
+  [ -f "$held_record" ] || fail "the purge removed $held_record, which a running process holds"
+  echo "the purge removed the shared record no process had open, and kept the one held"
 }
 
 # What is still there of the installed files: every file and link, and every
@@ -362,9 +410,9 @@ left_over() {
 check_debug_link() {  # stripped debug-file
   local name
   name=$(basename "$2")
-  ! grep -q ' \.debug_' <<<"$(i686-w64-mingw32-objdump -h "$1")" || fail "$(basename "$1") still holds debug sections"
-  grep -q ' \.debug_info ' <<<"$(i686-w64-mingw32-objdump -h "$2")" || fail "$name holds no debug information"
-  i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
+  ! grep -q ' \.debug_' <<<"$("$triple-objdump" -h "$1")" || fail "$(basename "$1") still holds debug sections"
+  grep -q ' \.debug_info ' <<<"$("$triple-objdump" -h "$2")" || fail "$name holds no debug information"
+  "$triple-objcopy" --dump-section .gnu_debuglink="$work/debuglink" "$1" "$work/discard" ||
     fail "$(basename "$1") has no debug link"
   python3 - "$work/debuglink" "$2" <<'PY' || fail "the debug link of $(basename "$1") does not name $name with its CRC"
 import os, struct, sys, zlib
@@ -375,11 +423,26 @@ sys.exit(name != os.path.basename(sys.argv[2]) or crc != zlib.crc32(open(sys.arg
 PY
 }
 
+# The machine of a Windows build tree, from its toolchain file: i686 (the
+# win32 kit) or x86_64 (win64).
+windows_machine() {
+  local toolchain
+  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
+  case $(basename "$toolchain") in
+    mingw-i686.cmake) machine=i686 system=win32 ;;
+    mingw-x86_64.cmake) machine=x86_64 system=win64 ;;
+    *) fail "$build is no Windows build tree (toolchain file: ${toolchain:-none})" ;;
+  esac
+  triple=$machine-w64-mingw32
+}
+
 kit() {
-  rm -f "$build"/kestrune-*-win32*.zip
+  local machine system triple
+  windows_machine
+  rm -f "$build"/kestrune-*-"$system"*.zip
   (cd "$build" && cpack -G ZIP >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-  local zip=$build/kestrune-$version-win32.zip debug_zip=$build/kestrune-$version-win32-debug.zip
-  local top=kestrune-$version-win32/ binaries=(kestrune.dll)
+  local zip=$build/kestrune-$version-$system.zip debug_zip=$build/kestrune-$version-$system-debug.zip
+  local top=kestrune-$version-$system/ binaries=(kestrune.dll)
   has_target kestrune-cli && binaries+=(kestrune.exe)
   [ -f "$zip" ] && [ -f "$debug_zip" ] || fail "cpack did not make $zip and $debug_zip"
   {
@@ -395,6 +458,14 @@ kit() {
   unzip -Z1 "$debug_zip" | grep -v '/$' | LC_ALL=C sort >"$work/found-debug"
   same_list "the kit's debug zip" "$work/expected" "$work/found-debug"
   unzip -p "$zip" "${top}kestrune.lib" | cmp -s - "$build/kestrune.lib" || fail "the kit's kestrune.lib is not the built one"
+  # The module definition of the DLL's machine: decorated twins for x86 only.
+  unzip -p "$zip" "${top}kestrune.def" >"$work/kestrune.def"
+  if [ "$machine" = i686 ]; then
+    cmp -s "$work/kestrune.def" "$root/src/frame/kestrune.def" || fail "the win32 kit's kestrune.def is not src/frame/kestrune.def"
+  else
+    sed 's/_stdcall@[0-9]* /_stdcall /' "$root/src/frame/kestrune.def" | cmp -s - "$work/kestrune.def" ||
+      fail "the win64 kit's kestrune.def is not src/frame/kestrune.def without the twins' decoration"
+  fi
   unzip -p "$zip" "${top}README.md" | cmp -s - "$root/packaging/windows/README.md" ||
     fail "the kit's README is not the Windows one (packaging/windows/README.md)"
   unzip -p "$zip" "${top}LICENSE.txt" | cmp -s - "$root/LICENSE" || fail "the kit's LICENSE.txt is not LICENSE"
@@ -419,7 +490,7 @@ kit() {
   # A Wine server of its own, whose messages at exit go nowhere.
   wineserver -w
   wineserver -p1 >/dev/null 2>&1
-  i686-w64-mingw32-gcc -std=c99 -O2 -Wall -Wextra -Werror -o "$kit/version_info.exe" \
+  "$triple-gcc" -std=c99 -O2 -Wall -Wextra -Werror -o "$kit/version_info.exe" \
     "$here/version_info.c" -lversion
   (cd "$kit" && wine ./version_info.exe "${binaries[@]}") | tr -d '\r' >"$work/versions" ||
     fail "no version resource in $(tr '\n' ' ' <"$work/versions")"
@@ -439,19 +510,23 @@ kit() {
   # The C example built from the kit alone: on the command line, with the
   # kit's CMake package, and as Visual C++ links it (clang for the MSVC target
   # and lld-link, /SAFESEH as for every x86 image of link.exe).
-  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
+  "$triple-gcc" -std=c99 -Wall -Wextra -Werror -I"$kit/include" -o "$kit/checkout.exe" \
     "$kit/examples/c/checkout.c" "$kit/kestrune.lib"
-  cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  cmake -S "$kit/examples/c" -B "$work/kit-cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$machine.cmake" \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
   cmake --build "$work/kit-cmake" >/dev/null
-  grep -q 'DLL Name: kestrune.dll' <<<"$(i686-w64-mingw32-objdump -p "$work/kit-cmake/checkout.exe")" ||
+  grep -q 'DLL Name: kestrune.dll' <<<"$("$triple-objdump" -p "$work/kit-cmake/checkout.exe")" ||
     fail "the kit's CMake package did not link the example with kestrune.dll"
-  clang --target=i686-pc-windows-msvc -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
+  kit_refuses_other_bitness "$kit"
+  local safeseh=()
+  [ "$machine" != i686 ] || safeseh=(-safeseh)
+  clang --target="$machine-pc-windows-msvc" -O2 -Wall -Wextra -Werror -I"$kit/include" -c \
     "$here/visual_cpp_link.c" -o "$work/visual_cpp_link.obj"
-  lld-link -nologo -safeseh -nodefaultlib -entry:KestruneEntry -subsystem:console \
+  lld-link -nologo "${safeseh[@]}" -nodefaultlib -entry:KestruneEntry -subsystem:console \
     "$work/visual_cpp_link.obj" "$kit/kestrune.lib" -out:"$kit/visual_cpp_link.exe"
   (cd "$kit" && wine ./visual_cpp_link.exe) || fail "the Visual C++ style link did not reach both conventions"
-  echo "built from the kit: on the command line, with its CMake package and as Visual C++ links"
+  msvc_client "$kit" "${safeseh[@]}"
+  echo "built from the kit: on the command line, with its CMake package and as Visual C++ links ($machine)"
 
   # The command-line build run under Wine beside the kit's DLL.
   "$here/configure_terminal.sh" "$kit/examples/DalvexKestrune.xml" "$kit/DalvexKestrune.xml"
@@ -463,9 +538,47 @@ kit() {
   cleanups+=("rm -f '$dosdevices/com5' '$dosdevices/com6'")
   wineserver -w
   wineserver -p1 >/dev/null 2>&1 7>&- 8>&-
-  "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
-    "$here/wine_com_links.sh" wine "$kit/checkout.exe" 7>&- 8>&-
+  local program
+  for program in checkout.exe msvc_client.exe; do
+    "$here/run_checkout.sh" "$(host_simulator kestrune-scalesim)" "$(host_simulator kestrune-printersim)" -- \
+      "$here/wine_com_links.sh" wine "$kit/$program" 7>&- 8>&-
+  done
   wineserver -w
+}
+
+# A Visual C++ client: clang-cl (clang --driver-mode=cl) for the kit's machine with Wine's headers
+# (windows.h as the Windows SDK gives it, Debian's libwine-dev), lld-link with
+# the kit's kestrune.lib and an import library of the few kernel32 functions it
+# calls (no C runtime). run_checkout weighs and prints with it.
+msvc_client() {  # kit [-safeseh]
+  local kit=$1 dlltool_machine=i386 headers=/usr/include/wine/wine
+  shift
+  [ "$machine" = i686 ] || dlltool_machine=i386:x86-64
+  if [ "$machine" = i686 ]; then
+    cp "$here/msvc_kernel32.def" "$work/kernel32.def"
+  else
+    sed 's/@[0-9]*$//' "$here/msvc_kernel32.def" >"$work/kernel32.def"
+  fi
+  llvm-dlltool -m "$dlltool_machine" -k -d "$work/kernel32.def" -l "$work/kernel32.lib"
+  # A path that begins with /w would be an option of clang-cl: the source after --.
+  clang --driver-mode=cl --target="$machine-pc-windows-msvc" /nologo /W4 /WX /O2 /GS- /Zl -imsvc "$headers/msvcrt" \
+    -imsvc "$headers/windows" -I "$kit/include" /Fo"$work/msvc_client.obj" /c -- "$here/msvc_client.c"
+  lld-link -nologo "$@" -nodefaultlib -entry:KestruneEntry -subsystem:console "$work/msvc_client.obj" \
+    "$kit/kestrune.lib" "$work/kernel32.lib" -out:"$kit/msvc_client.exe"
+}
+
+# The kit's CMake package refuses a build of the other bitness.
+kit_refuses_other_bitness() {  # kit
+  local other=i686
+  [ "$machine" != i686 ] || other=x86_64
+  if cmake -S "$1/examples/c" -B "$work/kit-cmake-$other" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$other.cmake" -DCMAKE_PREFIX_PATH="$1" >"$work/other.log" 2>&1; then
+    fail "the $system kit's CMake package accepted a $other build"
+  fi
+  local bits=32bit
+  [ "$machine" = i686 ] || bits=64bit
+  grep -q "kestrune-config.cmake, version: $version ($bits)" "$work/other.log" ||
+    fail "the $system kit refused a $other build, but not for its bitness: $(cat "$work/other.log")"
 }
 
 # The host build of a simulator in a cross build tree, or in the Linux tree
@@ -479,7 +592,44 @@ host_simulator() {  # program
   echo "$program"
 }
 
+# The mirror the host takes Debian from (its deb822 or one-line sources).
+debian_mirror() {
+  local uri
+  uri=$(sed -n 's|^URIs: *\([^ ]*/debian\)/*$|\1|p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+  [ -n "$uri" ] || uri=$(sed -n 's|^deb \(\[[^]]*\] \)\?\([^ ]*/debian\)/* .*|\2|p' \
+    /etc/apt/sources.list 2>/dev/null | head -n1)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# The packages in a fresh Debian root, made here with debootstrap from the
+# mirror (nothing cached): installed from their files and used as an ordinary
+# user (fresh_root_session.sh). /dev, /proc and /sys are the host's, /dev/shm
+# a tmpfs of its own, in a mount namespace that ends with the test.
+fresh_root() {
+  local fresh=$work/root codename mirror
+  command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/setup.sh installs it)"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(debian_mirror)
+  local started=$SECONDS
+  quietly "${sudo_cmd[@]}" debootstrap --variant=minbase "$codename" "$fresh" "$mirror"
+  echo "fresh root: debootstrap --variant=minbase $codename from $mirror in $((SECONDS - started)) s"
+  cleanups+=("\"\${sudo_cmd[@]}\" rm -rf --one-file-system '$fresh'")
+  "${sudo_cmd[@]}" mkdir -p "$fresh/tmp/packages"
+  "${sudo_cmd[@]}" cp "$build"/*.deb "$build"/kestrune-*-py3-none-any.whl "$here/fresh_root_session.sh" \
+    "$fresh/tmp/packages/"
+  "${sudo_cmd[@]}" cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+  "${sudo_cmd[@]}" unshare --mount --propagation private bash -c '
+    set -e
+    mount --rbind /dev "$1/dev"
+    mount -t tmpfs -o mode=1777 shm "$1/dev/shm"
+    mount -t proc proc "$1/proc"
+    mount --rbind /sys "$1/sys"
+    exec chroot "$1" /bin/bash /tmp/packages/fresh_root_session.sh /tmp/packages' fresh_root "$fresh"
+  echo "fresh root: $((SECONDS - started)) s in all"
+}
+
 case $what in
   staging | debian | kit) "$what" ;;
-  *) echo "usage: $0 <build dir> staging|debian|kit" >&2; exit 2 ;;
+  fresh-root) fresh_root ;;
+  *) echo "usage: $0 <build dir> staging|debian|fresh-root|kit" >&2; exit 2 ;;
 esac

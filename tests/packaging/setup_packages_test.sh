@@ -7,7 +7,7 @@
 # fails too, unless it lies in the source tree or the build output. (Programs
 # that the configure step finds only for tests, such as valgrind, are not
 # judged: the demo's configuration builds without them.)
-#   setup_packages_test.sh demo|full BUILD [TARGET...]
+#   setup_packages_test.sh demo|packages|full BUILD [TARGET...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,7 +16,7 @@ shift 2
 out=${KESTRUNE_OUT:-$root/out}
 
 list_args=(list)
-[ "$set_name" = demo ] && list_args+=(demo)
+[ "$set_name" = full ] || list_args+=("$set_name")
 mapfile -t wanted < <("$root/scripts/setup.sh" "${list_args[@]}")
 [ "${#wanted[@]}" -gt 0 ] || { echo "setup.sh ${list_args[*]} named no package" >&2; exit 1; }
 [[ " ${wanted[*]} " == *" wine32 "* ]] && wanted=("${wanted[@]/#wine32/wine32:i386}")

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 
 namespace kestrune::testing {
 

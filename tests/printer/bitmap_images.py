@@ -131,6 +131,7 @@ def one_bit_light_first(path, image):
 def main():
     folder = sys.argv[1]
     convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
+    jpegtran = sys.argv[3] if len(sys.argv) > 3 else "jpegtran"
     os.makedirs(folder, exist_ok=True)
     made = {}
 
@@ -171,14 +172,25 @@ def main():
     scene(576, 640, 7).save(os.path.join(folder, "tall.jpg"), quality=90)
     made["tall.jpg"] = dots_of_colour
 
-    # Cut short, in the upper half of the rows and in the lower half: the
-    # decoder fills what is missing as Pillow does.
+    # Cut short, in the upper half of the rows and in the lower half: refused,
+    # where a decoder would make up the rows that are missing.
     with open(os.path.join(folder, "tall.jpg"), "rb") as whole:
         tall = whole.read()
     for name, share in (("cut_top.jpg", 0.4), ("cut_bottom.jpg", 0.8)):
         with open(os.path.join(folder, name), "wb") as cut:
             cut.write(tall[: int(len(tall) * share)])
-        made[name] = dots_of_colour
+
+    # Progressive, in four scans without successive approximation (the DC of
+    # the three components, then each one's AC), so that its last scan can be
+    # repeated without a warning: the scan limit's tests add copies of it.
+    script = os.path.join(folder, "scans.txt")
+    with open(script, "w") as out:
+        out.write("0 1 2: 0 0 0 0;\n0: 1 63 0 0;\n1: 1 63 0 0;\n2: 1 63 0 0;\n")
+    subprocess.run([jpegtran, "-scans", script, "-outfile",
+                    os.path.join(folder, "progressive.jpg"),
+                    os.path.join(folder, "colour.jpg")], check=True)
+    os.remove(script)
+    made["progressive.jpg"] = dots_of_colour
 
     # Inks: CMYK as Pillow writes it (Adobe's marker, inks inverted), YCCK as
     # ImageMagick writes it (Adobe's marker), and CMYK holding plain inks
@@ -205,7 +217,6 @@ def main():
     # Wider than any receipt printer (refused before it is decoded into memory).
     Image.new("RGB", (5000, 8), (255, 255, 255)).save(os.path.join(folder, "wide.jpg"))
 
-    ImageFile.LOAD_TRUNCATED_IMAGES = True  # the cut pictures
     for name, dots in made.items():
         with Image.open(os.path.join(folder, name)) as opened:
             opened.load()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/image_decoder.h"
+#include "platform/jpeg_markers.h"
 #include "support/temp_dir.h"
 #include "support/under_wine.h"
 
@@ -55,17 +56,13 @@ TEST(JpegDecoder, GivesBottomUpBgrRowsAsPillowReadsThem) {
   struct Case {
     const char* file;
     uint32_t width, height;
-    bool cut;  // cut short: left to libjpeg-turbo (GDI+ may refuse it)
   };
   // The inks' pictures: CMYK and YCCK with Adobe's marker (inks inverted),
   // CMYK without it (plain inks).
-  for (const Case& c :
-       {Case{"colour.jpg", 203, 61, false}, Case{"grey.jpg", 150, 50, false},
-        Case{"tall.jpg", 576, 640, false}, Case{"cut_top.jpg", 576, 640, true},
-        Case{"cut_bottom.jpg", 576, 640, true}, Case{"cmyk_adobe.jpg", 97, 45, false},
-        Case{"ycck_adobe.jpg", 97, 45, false}, Case{"cmyk_plain.jpg", 97, 45, false}}) {
+  for (const Case& c : {Case{"colour.jpg", 203, 61}, Case{"grey.jpg", 150, 50},
+                        Case{"tall.jpg", 576, 640}, Case{"cmyk_adobe.jpg", 97, 45},
+                        Case{"ycck_adobe.jpg", 97, 45}, Case{"cmyk_plain.jpg", 97, 45}}) {
     SCOPED_TRACE(c.file);
-    if (c.cut && test::UnderWine()) continue;
     const Decoded decoded = Decode(c.file);
     ASSERT_EQ(decoded.result, JpegDecode::Decoded);
     ASSERT_EQ(decoded.width, c.width);
@@ -128,6 +125,64 @@ TEST(JpegDecoder, TellsEachStripOnceWhenItsRowsAreFinal) {
   EXPECT_TRUE(seen == rows);
 }
 
+// The file with `scans` more copies of its last scan (header and data)
+// before its end marker: still a well-formed file, one scan over the limit
+// when `scans` is the limit itself.
+std::string RepeatedScans(const std::string& jpeg, uint32_t scans) {
+  const std::size_t last = jpeg.rfind("\xFF\xDA");
+  const std::size_t end = jpeg.size() - 2;  // the EOI
+  std::string out = jpeg.substr(0, end);
+  for (uint32_t i = 0; i < scans; ++i) out += jpeg.substr(last, end - last);
+  return out + jpeg.substr(end);
+}
+
+TEST(JpegDecoder, AProgressivePictureWithinTheScanLimitDecodes) {
+  test::TempDir dir;
+  const std::string progressive = Bytes("progressive.jpg");
+  uint32_t scans = 0;
+  for (std::size_t at = 0; (at = progressive.find("\xFF\xDA", at)) != std::string::npos; ++at)
+    ++scans;
+  ASSERT_GT(scans, 1u);
+  const std::string path = dir.File("many.jpg");
+  std::ofstream(path, std::ios::binary) << RepeatedScans(progressive, kMaxJpegScans - scans);
+  EXPECT_EQ(Decode(path).result, JpegDecode::Decoded);
+  std::ofstream(path, std::ios::binary) << RepeatedScans(progressive, kMaxJpegScans - scans + 1);
+  EXPECT_EQ(Decode(path).result, JpegDecode::Undecodable);
+}
+
+// Stray bytes before `markers` empty comments right after SOI: a warning
+// each for libjpeg, which GDI+ does not count.
+std::string StrayBytes(const std::string& jpeg, int markers) {
+  std::string out = jpeg.substr(0, 2);
+  for (int i = 0; i < markers; ++i) out += std::string("X\xFF\xFE\x00\x02", 5);
+  return out + jpeg.substr(2);
+}
+
+TEST(JpegDecoder, WarningsAreBounded) {
+  test::TempDir dir;
+  const std::string colour = Bytes("colour.jpg");
+  const std::size_t scan = colour.rfind("\xFF\xDA");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    JpegDecode result;  // on Linux; GDI+ has no warnings to count
+  };
+  const Case cases[] = {
+      {"a few stray bytes", StrayBytes(colour, 3), JpegDecode::Decoded},
+      {"stray bytes before 17 markers", StrayBytes(colour, 17), JpegDecode::Undecodable},
+      // Whole by its markers, but its coded data ends before the last row.
+      {"a scan cut short inside", colour.substr(0, scan + (colour.size() - scan) / 2) + "\xFF\xD9",
+       JpegDecode::Undecodable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("warned.jpg");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    if (test::UnderWine() && c.result != JpegDecode::Decoded) continue;
+    EXPECT_EQ(Decode(path).result, c.result);
+  }
+}
+
 TEST(JpegDecoder, FilesItCannotDecode) {
   test::TempDir dir;
   const std::string colour = Bytes("colour.jpg");
@@ -139,6 +194,14 @@ TEST(JpegDecoder, FilesItCannotDecode) {
       {"text", "not a picture at all"},
       {"only the start marker", colour.substr(0, 2)},
       {"empty", ""},
+      // Cut short: a decoder would make up the missing rows at the claimed size.
+      {"cut in the upper half", Bytes("cut_top.jpg")},
+      {"cut in the lower half", Bytes("cut_bottom.jpg")},
+      {"without its end marker", colour.substr(0, colour.size() - 2)},
+      {"the headers alone", colour.substr(0, colour.find("\xFF\xDA"))},
+      // A scan bomb: the picture's last scan header repeated far beyond any
+      // picture's need.
+      {"more scans than any picture needs", RepeatedScans(colour, kMaxJpegScans)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

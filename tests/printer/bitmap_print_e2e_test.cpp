@@ -151,9 +151,22 @@ std::string Repeat(char c, std::size_t n) {
   return std::string(n, c);
 }
 
+// A baseline picture's headers, up to its scan, with its frame made 4096 × 4096.
+std::string HeadersClaiming4096(const std::filesystem::path& jpeg) {
+  std::string bytes = ReadWholeFile(jpeg.string());
+  bytes.resize(bytes.find("\xFF\xDA"));
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  EXPECT_NE(frame, std::string::npos) << "a baseline picture";
+  bytes.replace(frame + 5, 4, "\x10\x00\x10\x00", 4);
+  return bytes;
+}
+
 // Every file the steps cannot serve fails with HS_FAIL and a reason in the
 // log, and leaves the ring, the task queue and the printer as they were.
 TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
+  constexpr const char* kJpegStart =
+      "PrintBitmapFile>>>Start to send jpg image into the bitmap task.";
+  constexpr const char* kJpegFailed = "PrintBitmapFile>>>The jpg format image load failed!";
   constexpr const char* kNotSupported = "PrintBitmapFile>>>Not support this kind of bitmap.";
   constexpr const char* kStart24 =
       "PrintBitmapFile>>>Print 24 bit colour format image to thread start.";
@@ -167,6 +180,16 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
        "not a picture at all",
        {"PrintBitmapFile>>>Start to send jpg image into the bitmap task.",
         "PrintBitmapFile>>>The jpg format image load failed!"}},
+      // Cut short, or its headers alone claiming the largest printable
+      // size: never printed with made-up rows.
+      {"a JPEG cut short",
+       "cut.jpg",
+       ReadWholeFile(Pictures() / "cut_bottom.jpg"),
+       {kJpegStart, kJpegFailed}},
+      {"a JPEG's headers alone",
+       "claims.jpg",
+       HeadersClaiming4096(Pictures() / "colour.jpg"),
+       {kJpegStart, kJpegFailed}},
       {"a JPEG wider than any printer",
        "wide.jpg",
        ReadWholeFile(Pictures() / "wide.jpg"),
@@ -222,6 +245,20 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
        "far.bmp",
        BmpBytes({.offBits = 5000}, "", 48),
        {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      // A file cut short is refused, never printed with white rows: 54 bytes
+      // that claim 512 × 32768 pixels would be 4 m of blank paper.
+      {"a 24-bit file of its headers alone",
+       "claims.bmp",
+       BmpBytes({.width = 512, .height = 32768}, "", 0),
+       {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      {"a 24-bit file a byte short",
+       "cut24.bmp",
+       BmpBytes({}, "", 47),
+       {kStart24, "ConvertToMonochrome>>>Refused: pixel data beyond the end of the file"}},
+      {"a one-bit file without its top row",
+       "cut1.bmp",
+       BmpBytes({.width = 32, .height = 4, .bitCount = 1, .offBits = 62}, palette, 12),
+       {kStart1, "PrintRasterBitmap>>>Refused: pixel data beyond the end of the file"}},
       {"one-bit height 0",
        "mono_h0.bmp",
        BmpBytes({.height = 0, .bitCount = 1, .offBits = 62}, palette, 0),
@@ -254,12 +291,38 @@ TEST_F(BitmapPrint, FilesThatCannotBePrintedAreRefused) {
     EXPECT_EQ(printer::PrintBitmapFile(c.name), HS_FAIL);
     Entries entries = RefusalEntries();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.front(), std::string("PrintBitmapFile>>>BmpFileName:") + c.name);
+    const std::string name(c.name);
+    EXPECT_EQ(entries.front(), "PrintBitmapFile>>>BmpFileName:" +
+                                   (name.size() < 260 ? name : name.substr(0, 259) + "..."));
     entries.erase(entries.begin());
     EXPECT_EQ(entries, c.entries);
     platform::LockGuard hold(printer::CSBitmap);
     EXPECT_EQ(printer::gPrintQueue.raster.WriteNo(), writeNo);
     EXPECT_EQ(printer::gPrintQueue.tasks.PendingCount(), pending);
+  }
+}
+
+// A name is logged without its control characters and cut at the longest
+// name handled: it cannot begin an entry of its own, nor fill the log.
+TEST_F(BitmapPrint, NamesAreLoggedAsText) {
+  Start();
+  const std::string forged = "a\r\n2027-01-04 12:00:00 PrintBitmapFile>>>forged\t\x7F.bmp";
+  const std::string huge = Repeat('n', 1 << 20) + ".bmp";
+  struct Case {
+    std::string name;
+    std::string logged;
+    const char* refusal;
+  } cases[] = {
+      {forged, "a??2027-01-04 12:00:00 PrintBitmapFile>>>forged??.bmp",
+       "PrintBitmapFile>>Can not open bitmap image file"},
+      {huge, Repeat('n', 259) + "...",
+       "PrintBitmapFile>>>Refused: file name of 260 characters or more"},
+  };
+  for (const Case& c : cases) {
+    StartRecording();
+    EXPECT_EQ(printer::PrintBitmapFile(c.name.c_str()), HS_FAIL);
+    const Entries entries = IntakeEntries();
+    EXPECT_EQ(entries, (Entries{"PrintBitmapFile>>>BmpFileName:" + c.logged, c.refusal}));
   }
 }
 
@@ -324,19 +387,6 @@ TEST_F(BitmapPrint, TheWorkingFilesRemain) {
     EXPECT_EQ(u32(mono, 14), 40u);
     EXPECT_EQ(static_cast<uint8_t>(mono[28]), 1);
   }
-}
-
-// A short file prints its rows; the rows it lacks (the top ones: the file
-// holds the bottom row first) print white.
-TEST_F(BitmapPrint, RowsMissingFromAShortFilePrintWhite) {
-  Start();
-  const std::string whole = ReadWholeFile((Pictures() / "pil24_w203.bmp").string());
-  const std::size_t stride = (203 * 3 + 3) / 4 * 4, rows = 61, kept = 20;
-  WriteFile("cut.bmp", whole.substr(0, 54 + stride * kept));
-  ASSERT_EQ(PrintAndWait("cut.bmp"), HS_OK);
-  Dots expected = ExpectedDots("pil24_w203.bmp");
-  for (std::size_t y = 0; y < rows - kept; ++y) expected[y].assign(expected[y].size(), '0');
-  EXPECT_EQ(DifferingDots(expected, PrintedDots()), 0);
 }
 
 // With every slot of the queue holding a task the worker has not taken, the

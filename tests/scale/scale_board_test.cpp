@@ -24,6 +24,10 @@ struct ReadCase {
   const char* logged;  // a line the scale log must hold, or nullptr
 };
 
+// The caller's buffer as it was before the call, and the entry of a read that found no frame.
+constexpr const char* kUntouched = "################";
+constexpr const char* kNoData = "read_standard>>>Can not read scale data!\r\r\n";
+
 class ReadStandard : public BoardTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadStandard, JudgesTheFrame) {
@@ -33,8 +37,8 @@ TEST_P(ReadStandard, JudgesTheFrame) {
   ASSERT_EQ(scale::OpenADCom(), 1);  // a board that answers, then the case's lines
   Board(c.board);
   StartRecording();
-  char frame[17] = {};
-  frame[16] = '#';
+  char frame[17];
+  std::memset(frame, '#', sizeof frame);
   EXPECT_EQ(scale::ReadStandard(frame), c.result);
   if (c.frame != nullptr) {
     EXPECT_EQ(std::string(frame, 16), c.frame);
@@ -68,10 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KA1", {{"weight", "--O---"}}, HS_OVERLOAD, nullptr, nullptr},
         ReadCase{"KA1", {{"weight", "-0.010"}}, HS_UNDERLOAD, nullptr, nullptr},
         ReadCase{"KA1",
-                 {{"weight", "AB.CDE"}},
+                 {{"weight", "25.000"}},
                  HS_FAIL,
-                 "1AB.CDE0P00.0000",
+                 "125.0000P00.0000",
                  "read_standard>>>Unlegal data has been readed! Data: \r\r\n"},
+        // Letters where digits belong: no frame at all, nothing in the buffer.
+        ReadCase{"KA1", {{"weight", "AB.CDE"}}, HS_FAIL, kUntouched, kNoData},
         ReadCase{"KF1", {{"weight", "30.000"}, {"tare", "35.000"}}, HS_OVERLOAD, nullptr, nullptr},
         ReadCase{"KF1", {{"weight", "60.000"}}, HS_OK, nullptr, nullptr},
         ReadCase{"KG1",
@@ -109,7 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"kind", "S"}, {"mode", "noise"}},
                  HS_FAIL,
                  nullptr,
-                 "read_standard>>>Can not read scale data!\r\r\n"}));
+                 "read_standard>>>Can not read scale data!\r\r\n"},
+        // Damaged frames (true load 1.235 kg): a byte lost, garbled or added, a
+        // bare start character. None is a weight, and the buffer keeps what
+        // the caller left in it.
+        ReadCase{
+            "KC1", {{"mode", "raw"}, Raw("WGT:101.25P00.000\r\n")}, HS_FAIL, kUntouched, kNoData},
+        ReadCase{
+            "KC1", {{"mode", "raw"}, Raw("WGT:101.2P00.000\r\n")}, HS_FAIL, kUntouched, kNoData},
+        ReadCase{"KC1",
+                 {{"mode", "raw"},
+                  Raw("WGT:101.\x80"
+                      "35P00.000\r\n")},
+                 HS_FAIL,
+                 kUntouched,
+                 kNoData},
+        ReadCase{"KC1", {{"mode", "raw"}, Raw("W\n")}, HS_FAIL, kUntouched, kNoData},
+        ReadCase{
+            "KA1", {{"mode", "raw"}, Raw("WGT:101.235Q00.000\r\n")}, HS_FAIL, kUntouched, kNoData},
+        ReadCase{"KG1",
+                 {{"kind", "S"}, {"mode", "raw"}, Raw("S0@0+001.235\r\n")},
+                 HS_FAIL,
+                 kUntouched,
+                 kNoData},
+        ReadCase{"KG1",
+                 {{"kind", "S"},
+                  {"mode", "raw"},
+                  Raw("S0@0\x8D"
+                      "0001.235\r\n")},
+                 HS_FAIL,
+                 kUntouched,
+                 kNoData},
+        ReadCase{"KG1",
+                 {{"kind", "S"}, {"mode", "raw"}, Raw("S0@0-0001.235\r\n")},
+                 HS_OK,
+                 "1-01.235P00.0000",
+                 nullptr}));
 
 // The printer's port opener writes Model into the settings while the scale
 // port stays open: each read judges by the model as it is at that moment.

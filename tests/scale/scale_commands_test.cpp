@@ -151,6 +151,11 @@ TEST_F(BoardTest, TareFailures) {
   EXPECT_EQ(scale::SendTare(nullptr), HS_NO_WEIGHT);  // no buffer: runs, writes nothing back
   ExpectReceived("PAUSE\r\nTARE\r\nRESUME\r\nRESUME\r\n");
   EXPECT_TRUE(Holds(Log(), "send_tare>>>Can not read tare weight!\r\r\n"));
+  // A frame with a tare digit lost is no weight either: no tare is reported from it.
+  Board({{"mode", "raw"}, Raw("WGT:101.235P01.50\r\n")});
+  std::memcpy(tare, "######", 6);
+  EXPECT_EQ(scale::SendTare(tare), HS_NO_WEIGHT);
+  EXPECT_EQ(std::string(tare).find("01.50"), std::string::npos) << tare;
   scale::CloseADCom();
   UseModel("KA1", "LPT1");
   EXPECT_EQ(scale::SendTare(tare), -1);

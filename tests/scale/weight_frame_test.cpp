@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "scale/decimal_text.h"
+#include "scale/frame_check.h"
+#include "scale/scale_port.h"
 #include "scale/weight_judge.h"
 
 namespace kestrune {
@@ -52,6 +56,91 @@ TEST(WeightFrame, TareCopyKeepsTheSixthByteAfterASpace) {
   EXPECT_STREQ(tare, "1.500f");
   scale::CopyTareFromLine("WGT:101.235P12.345\r\n", tare);
   EXPECT_STREQ(tare, "12.345");
+}
+
+// The line as the reader leaves it: its bytes over the reader's preset, so
+// that a short line has the rest of the preset behind it.
+std::string InReaderBuffer(const std::string& line, const char* preset) {
+  std::string buffer(scale::kLineBufferSize, '\0');
+  buffer.replace(0, std::strlen(preset), preset);
+  buffer.replace(0, std::min(line.size(), scale::kNoDataMark + 1), line);
+  buffer[scale::kNoDataMark + 1] = '\0';
+  return buffer;
+}
+
+struct FrameCase {
+  std::string line;
+  bool whole;
+};
+
+TEST(FrameCheck, StandardFrames) {
+  const FrameCase cases[] = {
+      {"WGT:101.235P00.000\r\n", true},
+      {"WGT:1 1.235P 0.500\r\n", true},  // a space before one integer digit
+      {"WGT:1-0.010P00.000\r\n", true},  // negative
+      {"WGT:1--O---P00.000\r\n", true},  // the overload indication
+      {"WGT:3 0.000P-0.500\r\n", true},  // the tare has the weight's form
+      {"W?#!701.235P00.000\r\n", true},  // positions 1 to 3 are not examined
+      {"WGT:101.25P00.000\r\n", false},  // a digit lost
+      {"WGT:101.2P00.000\r\n", false},   // two lost: the preset's tail must not fill them
+      {"WGT:101.\x80"
+       "35P00.000\r\n",
+       false},                          // noise in place of a digit
+      {"W\n", false},                   // never a zero weight
+      {"WGT:101.235P00.000\n", false},  // the CR lost
+      {"WGT:101.235P00.000\r\r\n", false},
+      {"WGT:101.2355P00.000\r\n", false},  // a byte too many
+      {"WGT:101.235P00.00\r\n", false},
+      {"WGT:101.235X00.000\r\n", false},  // no "P"
+      {"WGT:101,235P00.000\r\n", false},  // no point
+      {"WGT:X01.235P00.000\r\n", false},  // status not a digit
+      {"WGT:1AB.CDEP00.000\r\n", false},
+      {"WGT:10-.235P00.000\r\n", false},  // a sign after a digit
+      {"WGT:1 -.235P00.000\r\n", false},  // no digit before the point
+      {"WGT:1  .235P00.000\r\n", false},
+      {"WGT:101.2 5P00.000\r\n", false},
+      {"WGT:101.235P--O---\r\n", true},
+      {"WGT:101.235P123.45\r\n", true},  // a preset tare as the board took it
+      {"WGT:101.235P12.3.4\r\n", false},
+      {"WGT:101.235P1234.5\r\n", true},
+      {"WGT:101.235P 12345\r\n", false},  // no point
+      {"WGT:101.235P12-.45\r\n", false},
+      {"WGT:1--O\x01--P00.000\r\n", false},
+      {std::string("WGT:101.2\0005P00.000\r\n", 20), false},
+      {std::string(32, '9'), false},  // a full buffer without a line feed
+  };
+  for (const FrameCase& c : cases) {
+    std::string buffer = InReaderBuffer(c.line, "WGT:000.000P00.000\r\n");
+    EXPECT_EQ(scale::IsWholeStandardFrame(buffer.data()), c.whole) << c.line;
+  }
+}
+
+TEST(FrameCheck, SFrames) {
+  const FrameCase cases[] = {
+      {"ST@0+0000.000\r\n", true},
+      {"S0@0-0001.235\r\n", true},
+      {"S0x0+0001.235\r\n", true},  // not stable
+      {"S0@H 0  1.235\r\n", true},  // a space sign, spaces before the integer digit
+      {"S0@E+\r999.999\r\n", true},
+      {"S0@0+000.000\r\n", false},  // a digit lost
+      {"S0@0+0001.23\r\n", false},
+      {"S0@0+0001,235\r\n", false},
+      {"S0@0\x80"
+       "0001.235\r\n",
+       false},  // the sign garbled: never a positive weight
+      {"S\x01@0+0001.235\r\n", false},
+      {"S0@0+000-1.235\r\n", false},  // the sign has its own place
+      {"S0@0+0001.2\x83"
+       "5\r\n",
+       false},
+      {"S0@0+0   .235\r\n", false},
+      {"S\n", false},
+      {"S0@0+0001.235\r\r\n", false},
+  };
+  for (const FrameCase& c : cases) {
+    std::string buffer = InReaderBuffer(c.line, "S0@0+\r000.000\r\n");
+    EXPECT_EQ(scale::IsWholeSFrame(buffer.data()), c.whole) << c.line;
+  }
 }
 
 TEST(DecimalText, ReadsLikeTheCLibrary) {

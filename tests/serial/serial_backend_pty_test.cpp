@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -203,16 +207,17 @@ TEST(PosixSerialOpenTest, NumbersAndDevicesThatAreNoPortDoNotOpen) {
   }
 }
 
-// The exclusive mode a port took must not outlive it: on a pseudo-terminal the
-// TIOCEXCL flag belongs to the terminal, which the simulator keeps, and the
-// advisory lock to the open file. Root passes TIOCEXCL, so the flag is read
-// back (TIOCGEXCL) rather than tried.
+// The exclusive mode a port took must not outlive it: a TIOCEXCL flag would
+// belong to the terminal, which the simulator keeps, the advisory lock belongs
+// to the open file. Root passes TIOCEXCL, so the flag is read back (TIOCGEXCL)
+// rather than tried; qemu-user does not pass that request on (ENOSYS), and
+// there the lock alone tells.
 bool TerminalIsFree(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   int exclusive = 1;
-  bool free = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0 &&
-              ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const bool flagFree = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive == 0 : errno == ENOSYS;
+  bool free = flagFree && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);
   return free;
 }
@@ -231,6 +236,61 @@ TEST_F(PtyPortTest, AFailedSetupGivesTheExclusiveModeBack) {
   EXPECT_TRUE(TerminalIsFree(board_.ptyPath()));
   port_ = OpenSerialDevice(7);
   EXPECT_NE(port_, nullptr) << "a second opener gets the port";
+}
+
+// However the holder ends, its end frees the port: the kernel drops the lock
+// with the process, and no flag stays on the terminal behind it.
+TEST_F(PtyPortTest, APortIsFreeOnceItsHolderHasEndedHoweverItEnded) {
+  closePort();
+  const struct {
+    const char* how;
+    void (*end)();
+  } endings[] = {
+      {"exit without a close", [] { std::_Exit(0); }},
+      {"abort", [] { std::abort(); }},
+      {"SIGKILL", [] { ::raise(SIGKILL); }},
+  };
+  for (const auto& ending : endings) {
+    test::RunInChildProcess([&] {
+      if (OpenSerialDevice(7) == nullptr) return 1;
+      ending.end();
+      return 2;
+    });
+    EXPECT_TRUE(TerminalIsFree(board_.ptyPath())) << ending.how;
+    port_ = OpenSerialDevice(7);
+    EXPECT_NE(port_, nullptr) << ending.how;
+    closePort();
+  }
+}
+
+// A holder that is alive but stopped still holds the port.
+TEST_F(PtyPortTest, ALiveHolderInAnotherProcessKeepsThePort) {
+  closePort();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    char opened = OpenSerialDevice(7) != nullptr ? 'y' : 'n';
+    if (::write(ready[1], &opened, 1) != 1) std::_Exit(1);
+    ::pause();  // until killed below
+    std::_Exit(0);
+  }
+  ::close(ready[1]);
+  char opened = 0;
+  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(opened, 'y');
+  ClearOsError();
+  EXPECT_EQ(OpenSerialDevice(7), nullptr);
+  EXPECT_STREQ(LastOsError().call, "flock");
+  EXPECT_EQ(LastOsError().code, EWOULDBLOCK);
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  port_ = OpenSerialDevice(7);
+  EXPECT_NE(port_, nullptr) << "the port opens once the holder is killed";
 }
 
 TEST(PosixSerialOpenTest, AMissingDeviceKeepsTheCallTheErrorAndThePath) {

@@ -225,6 +225,15 @@ section_printer() {
   check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: the printer log is off \(POSPrinter/Autolog is "Disable"\), so the tool cannot see whether it was sent; after 1500 ms the port COM5 .* opens and the printer answers ready$' \
     print-text --wait "log off"
   check_printed 'text "log off"'
+  echo "== a printer log the library cannot write: the receipt is printed, and not called lost"
+  configure 's|>[^<]*/POSPrinterlog.txt</logFileName>|>/nonexistent/POSPrinterlog.txt</logFileName>|'
+  check 0 '^queued 1 line[^'$'\n'']*'$'\n''not confirmed: nothing was written to the printer log /nonexistent/POSPrinterlog[^ ]* \(can the library write it\?\), so the tool cannot see whether it was sent; after [0-9]+ ms the port COM5 .* opens and the printer answers ready$' \
+    print-text --timeout 2000 "log unwritten"
+  check_printed 'text "log unwritten"'
+  echo "== a setting that OpenPrinter refuses: status says not ready, as print-text finds"
+  configure 's|>80mm</PaperWidth>|>80mm-wide-thermal-paper</PaperWidth>|'
+  check 10 $'\nprinter: not ready: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' status
+  check 10 '^kestrune print-text: nothing queued: POSPrinter/PaperWidth is longer than 19 characters, which OpenPrinter refuses$' print-text "refused"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
 }
 
@@ -260,7 +269,16 @@ section_config() {
   ln -s "$work/etc/DalvexKestrune.xml" "$config"
   check 8 "^library .*"$'\n'"file $config \(a link to $work/etc/DalvexKestrune\.xml\)"$'\n'"kestrune config: cannot read a configuration file at $config \(a link to $work/etc/DalvexKestrune\.xml\)" config
   check 3 "printer: not ready: POSPrinter/PortName \"\" names no port" status
-  rm "$config"
+  # Broken behind the link: nothing is kept or written there; --restore does it.
+  mkdir -p "$work/etc"
+  printf '<Kestrune>\n<Model>KC1\n</Kestrune>\n' >"$work/etc/DalvexKestrune.xml"
+  check 10 "is broken \(line 3: mismatched tag\): the library writes nothing through a link, .*'kestrune config --restore' \(as root\)" config
+  [ ! -e "$work/etc/DalvexKestrune.xml.broken" ] || fail "a copy was kept behind the link"
+  check 0 "^restored: the default document written to $work/etc/DalvexKestrune\.xml, the former file kept as $work/etc/DalvexKestrune\.xml\.broken$" config --restore
+  [ -L "$config" ] || fail "--restore replaced the link"
+  grep -q '^<Model>KC1$' "$work/etc/DalvexKestrune.xml.broken" || fail "--restore kept no copy"
+  check 0 "holds the library's default document" config
+  rm -rf "$config" "$work/etc"
 
   echo "== config: each problem with its line"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
@@ -340,7 +358,7 @@ section_codepage() {
   terminal pc437 --model KE1
   [ -z "${KESTRUNE_CODE_PAGE:-}" ] || fail "a terminal without --code-page exports KESTRUNE_CODE_PAGE"
   sim_receipt >/dev/null
-  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, or PC858 with the euro sign'$'\n''queued 1 line at size 0' \
+  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, PC850, PC852, PC858, PC866 or WPC1252'$'\n''queued 1 line at size 0' \
     print-text "$cafe"
   check_printed '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|lf$'
   # One warning for all lines, with each character once; bytes that are not UTF-8.
@@ -352,7 +370,16 @@ section_codepage() {
   out=$(printf '\xef\xbb\xbfCaf\xc3\xa9\n' | KESTRUNE_CODE_PAGE=PC858 LD_LIBRARY_PATH=$work/lib "$cli" print-text 2>&1) ||
     fail "print-text from standard input in UTF-8: $out"
   check_printed '^text "Caf\\x82"\|lf\|cr\|lf$'
-  KESTRUNE_CODE_PAGE=PC850 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC850" is no code page of the printer: PC437 or PC858$' print-text x
+  # The other tables, as ESC t numbers them on printers.
+  check 0 '^queued 1 line' print-text --code-page PC850 "Øre ¥"
+  check_printed '^text "\\x9dre \\xbe"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page PC852 "Łódź"
+  check_printed '^text "\\x9d\\xa2d\\xab"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page pc866 "Привет"
+  check_printed '^text "\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page WPC1252 "Café 3,50 €"
+  check_printed '^text "Caf\\xe9 3,50 \\x80"\|lf\|cr\|lf$'
+  KESTRUNE_CODE_PAGE=PC860 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC860" is no code page of the printer: PC437, PC850, PC852, PC858, PC866 or WPC1252$' print-text x
   check 2 '^kestrune print-text: --code-page "latin1" is no code page' print-text --code-page latin1 x
   KESTRUNE_CODE_PAGE=bogus check 0 '^queued' print-text --code-page PC437 "plain"
   check_printed '^text "plain"\|lf\|cr\|lf$'

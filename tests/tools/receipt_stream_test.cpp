@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "printersim/escpos_text.h"
+#include "escpos/command_text.h"
 
 namespace kestrune {
 namespace {

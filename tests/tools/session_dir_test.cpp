@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "printersim/escpos_decoder.h"
+#include "escpos/decoder.h"
 #include "receipt/png_file.h"
 #include "receipt/receipt_renderer.h"
 #include "receipt/tsv_events.h"

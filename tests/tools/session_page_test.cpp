@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "printersim/escpos_decoder.h"
-#include "receipt/command_list.h"
+#include "escpos/command_list.h"
+#include "escpos/decoder.h"
 #include "receipt/frame_note.h"
 #include "receipt/receipt_renderer.h"
 #include "receipt/session_writer.h"
@@ -57,7 +57,7 @@ TEST(SessionPageTest, CommandListsFoldStatusRequestsAndMarkEmptyLines) {
        "status 2|status 1|status 2 x2", 4, 4},
   };
   for (const Case& c : cases) {
-    receipt::CommandList list = receipt::ListCommands(escpos::DecodeAll(c.bytes));
+    escpos::CommandList list = escpos::ListCommands(escpos::DecodeAll(c.bytes));
     EXPECT_EQ(Joined(list.lines), c.lines) << c.what;
     EXPECT_EQ(list.commands, c.commands) << c.what;
     EXPECT_EQ(list.statusRequests, c.statusRequests) << c.what;

@@ -31,6 +31,8 @@ sim_start() {
   fi
   # shellcheck disable=SC1091
   source "$sim_dir/kestrune.env"
+  # The tests' library reads the file beside it, which they copy and edit.
+  unset KESTRUNE_CONFIG
 }
 
 # sim_cmd LINE: the terminal's reply to one command.

@@ -116,6 +116,9 @@ sim_start usb-printer --printer usb
 [ -e "$sim_dir/usb/sys/class/usbmisc/lp0" ] || fail "no USB tree"
 [ "$KESTRUNE_SYSFS_ROOT" = "$sim_dir/usb/sys" ] || fail "KESTRUNE_SYSFS_ROOT=$KESTRUNE_SYSFS_ROOT"
 [[ $(tr -d '\r' <"$sim_dir/DalvexKestrune.xml") == *'>USB</PortName>'* ]] || fail "not USB"
+# Without a Wine prefix the Linux library is pointed at the terminal's file.
+grep -qxF "export KESTRUNE_CONFIG='$sim_dir/DalvexKestrune.xml'" "$sim_dir/kestrune.env" ||
+  fail "the env file names no configuration: $(cat "$sim_dir/kestrune.env")"
 sim_ok unplug printer
 [ ! -e "$sim_dir/usb" ] || fail "the USB tree stays while unplugged"
 sim_ok replug printer

@@ -7,6 +7,7 @@
 #include "config/default_document.h"
 #include "config/file_bytes.h"
 #include "config/settings_walk.h"
+#include "platform/environment.h"
 
 namespace kestrune::cli {
 namespace {
@@ -36,8 +37,12 @@ std::string FaultText(const Configuration& configuration) {
 
 std::string ConfigurationPath(const std::string& libraryFile, char separator) {
   size_t end = libraryFile.rfind(separator);
-  return (end == std::string::npos ? std::string() : libraryFile.substr(0, end + 1)) +
-         "DalvexKestrune.xml";
+  return config::ConfigurationPathIn(end == std::string::npos ? std::string()
+                                                              : libraryFile.substr(0, end + 1));
+}
+
+bool ConfigurationNamed() {
+  return !platform::SecureEnvironmentValue(config::kConfigurationVariable).empty();
 }
 
 int LineOf(const std::string& bytes, std::ptrdiff_t offset) {
@@ -53,6 +58,7 @@ Configuration ReadConfiguration() {
   Configuration configuration;
   configuration.library = LibraryFile();
   configuration.path = ConfigurationPath(configuration.library, PathSeparator());
+  configuration.named = ConfigurationNamed();
   std::error_code error;
   if (std::filesystem::is_symlink(configuration.path, error))
     configuration.linkTo = std::filesystem::read_symlink(configuration.path, error).string();
@@ -83,21 +89,30 @@ std::string OriginNote(const Configuration& configuration) {
   const std::string path = configuration.shown();
   switch (configuration.origin) {
     case Origin::WrittenMissing:
-      return "there was no configuration file beside the library: the library wrote its "
-             "default document to " +
-             path + " (printer on USB, scale on COM6) when it was loaded";
+      return std::string("there was no configuration file ") +
+             (configuration.named ? "where KESTRUNE_CONFIG says" : "beside the library") +
+             ": the library wrote its default document to " + path +
+             " (printer on USB, scale on COM6) when it was loaded";
     case Origin::WrittenBroken:
       return path + " was broken (" + FaultText(configuration) + "): the library kept it as " +
              configuration.path +
              ".broken and wrote its default document in its place when it was loaded";
     case Origin::BrokenLeft:
+      if (!configuration.linkTo.empty())
+        return path + " is broken (" + FaultText(configuration) +
+               "): the library writes nothing through a link, neither its default document nor "
+               "a copy, and runs with every setting empty; 'kestrune config --restore' (as "
+               "root) keeps the file as .broken and puts the default document back";
       return path + " is broken (" + FaultText(configuration) +
              "), and the library could not replace it with its default document (it keeps a "
              "copy as .broken first): it runs with every setting empty";
     case Origin::Absent:
       return "cannot read a configuration file at " + path +
              ", and the library could not write its default document there (a missing folder, "
-             "no rights, or a link to a missing file): it runs with every setting empty";
+             "no rights, or a link to a missing file): it runs with every setting empty" +
+             (configuration.linkTo.empty()
+                  ? std::string()
+                  : "; 'kestrune config --restore' (as root) puts the default document back");
     default:
       return configuration.defaultDocument
                  ? path + " holds the library's default document (printer on USB, scale on COM6)"

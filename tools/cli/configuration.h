@@ -22,7 +22,8 @@ enum class Origin {
 
 struct Configuration {
   std::string library;  // the library file
-  std::string path;     // DalvexKestrune.xml beside it
+  std::string path;     // DalvexKestrune.xml beside it, or the file KESTRUNE_CONFIG names
+  bool named = false;   // KESTRUNE_CONFIG names it
   std::string linkTo;   // where it leads when it is a symbolic link (installed packages)
   Origin origin = Origin::Absent;
   bool defaultDocument = false;  // holds the library's default document byte for byte
@@ -35,12 +36,18 @@ struct Configuration {
     return values[static_cast<int>(setting)];
   }
   bool loaded() const { return document != nullptr; }
-  // The path, and where it leads when it is a link.
-  std::string shown() const { return linkTo.empty() ? path : path + " (a link to " + linkTo + ")"; }
+  // The path, and where it leads when it is a link, or that KESTRUNE_CONFIG names it.
+  std::string shown() const {
+    if (!linkTo.empty()) return path + " (a link to " + linkTo + ")";
+    return named ? path + " (KESTRUNE_CONFIG)" : path;
+  }
 };
 
-// The folder of the library file with its separator, and the file in it.
+// The file the library reads: the one KESTRUNE_CONFIG names, else
+// DalvexKestrune.xml in the folder of the library file.
 std::string ConfigurationPath(const std::string& libraryFile, char separator);
+// True when KESTRUNE_CONFIG names the file (and the library honours it).
+bool ConfigurationNamed();
 
 Configuration ReadConfiguration();
 

@@ -1,5 +1,8 @@
 // status, config, version.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "cli/command_line.h"
@@ -9,6 +12,8 @@
 #include "cli/results.h"
 #include "cli/scale_access.h"
 #include "cli/system.h"
+#include "config/default_document.h"
+#include "config/file_bytes.h"
 #include "kestrune/kestrune.h"
 #include "serial/port_name.h"
 
@@ -98,8 +103,38 @@ void PrintProblems(const Configuration& configuration, const std::vector<Problem
                  problems.size() == 1 ? "" : "s", configuration.path.c_str());
 }
 
-int Config(const Arguments&) {
+// The file a link leads to, one step, as the library would read it.
+std::string LinkTarget(const Configuration& configuration) {
+  if (configuration.linkTo.empty()) return configuration.path;
+  std::filesystem::path target(configuration.linkTo);
+  if (target.is_relative())
+    target = std::filesystem::path(configuration.path).parent_path() / target;
+  return target.lexically_normal().string();
+}
+
+// The library writes nothing through the package's link: this is how its
+// administrator puts the default document back, what was there kept first.
+int Restore(const Configuration& configuration) {
+  const std::string target = LinkTarget(configuration);
+  std::string old;
+  if (config::ReadFileBytes(target, old) && !config::WriteFileBytes(target + ".broken", old)) {
+    Fail("config",
+         "nothing restored: " + target + ".broken cannot be written: " + std::strerror(errno));
+    return kExitFailed;
+  }
+  if (!config::ReplaceFileBytes(target, config::DefaultDocument())) {
+    Fail("config",
+         "the default document cannot be written to " + target + ": " + std::strerror(errno));
+    return kExitFailed;
+  }
+  std::printf("restored: the default document written to %s%s\n", target.c_str(),
+              old.empty() ? "" : (", the former file kept as " + target + ".broken").c_str());
+  return kExitOk;
+}
+
+int Config(const Arguments& arguments) {
   Configuration configuration = ReadConfiguration();
+  if (arguments.has("--restore")) return Restore(configuration);
   std::printf("library %s\nfile %s\n", configuration.library.c_str(),
               configuration.shown().c_str());
   std::fflush(stdout);
@@ -141,8 +176,11 @@ const std::vector<Command>& InfoCommands() {
        "the way the library reads them; then each problem of the file with its\n"
        "line: unknown or misplaced elements, values the library does not take\n"
        "(they are compared exactly, letter case included). Says so when the file\n"
-       "was missing or broken and what the library did about it.\n",
-       {},
+       "was missing or broken and what the library did about it.\n"
+       "  --restore  writes the library's default document to the file (through\n"
+       "             the installed library's link, into /etc/kestrune: as root),\n"
+       "             keeping the file that was there as DalvexKestrune.xml.broken\n",
+       {{"--restore", false}},
        0,
        0,
        Config},

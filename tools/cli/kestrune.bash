@@ -15,7 +15,7 @@ _kestrune() {
       mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$cur")
       return ;;
     --code-page)
-      mapfile -t COMPREPLY < <(compgen -W "PC437 PC858" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "PC437 PC850 PC852 PC858 PC866 WPC1252" -- "$cur")
       return ;;
     --interval | --count | --timeout)
       return ;;  # a number
@@ -25,6 +25,7 @@ _kestrune() {
     weigh) options="--watch --interval --count --help" ;;
     print-text) options="--size --code-page --wait --timeout --help --" ;;
     print-image | cut | drawer) options="--wait --timeout --help" ;;
+    config) options="--restore --help" ;;
   esac
   if [ "${COMP_WORDS[1]}" = print-image ] && [[ $cur != -* ]]; then
     compopt -o filenames 2>/dev/null

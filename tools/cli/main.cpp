@@ -41,11 +41,14 @@ constexpr const char kDescription[] =
     "  or:  kestrune --help | --version\n"
     "The scale board, the receipt printer and the cash drawer of this terminal\n"
     "through the library's C API, with the settings of the configuration file\n"
-    "beside the library (DalvexKestrune.xml). 'kestrune COMMAND --help' shows one\n"
-    "command.\n";
+    "beside the library (DalvexKestrune.xml), or of the one KESTRUNE_CONFIG names.\n"
+    "'kestrune COMMAND --help' shows one command.\n";
 
 constexpr const char kEnvironment[] =
     "Environment:\n"
+    "  KESTRUNE_CONFIG     the configuration file that the library reads in place\n"
+    "                      of the one beside it (a virtual terminal's kestrune.env\n"
+    "                      sets it); ignored by a set-user-id program\n"
     "  KESTRUNE_COMn       the Linux device of the serial port COMn, as the library\n"
     "                      takes it (/dev/ttyS<n-1> when unset)\n"
     "  KESTRUNE_SYSFS_ROOT, KESTRUNE_DEV_ROOT\n"
@@ -54,11 +57,12 @@ constexpr const char kEnvironment[] =
     "  KESTRUNE_DEBUG      1: the library traces every failed system call to\n"
     "                      standard error; a path: to that file\n"
     "  KESTRUNE_CODE_PAGE  the printer's character table that print-text writes\n"
-    "                      text in: PC437 (when unset) or PC858\n"
+    "                      text in: PC437 (when unset), PC850, PC852, PC858, PC866\n"
+    "                      or WPC1252\n"
     "\n"
     "Files:\n"
-    "  DalvexKestrune.xml  the configuration, beside the library file (kestrune\n"
-    "                      config)\n"
+    "  DalvexKestrune.xml  the configuration, beside the library file unless\n"
+    "                      KESTRUNE_CONFIG names another (kestrune config)\n"
     "  DalvexKestrune.xml.broken\n"
     "                      a broken configuration, kept when the library replaced\n"
     "                      it with its default document\n"

@@ -9,6 +9,7 @@
 #include "platform/trace.h"
 #include "platform/usb_printers.h"
 #include "printer/printer_port.h"
+#include "printer/printer_slots.h"
 #include "printer/usb_selection.h"
 #include "scale/scale_port.h"
 #include "serial/port_name.h"
@@ -150,6 +151,17 @@ PortCheck CheckPrinterPort(const Configuration& configuration, bool waitWhileBus
   const int retries = waitWhileBusy ? kBusyRetries : 0;
   PortCheck check;
   check.port = configuration.value(Setting::PrinterPortName);
+  // A text that does not fit the record OpenPrinter shares with other
+  // processes is refused before any port is opened.
+  if (const char* setting =
+          printer::OversizedSlotSetting(printer::SlotsFromValues(configuration.values));
+      configuration.loaded() && setting != nullptr) {
+    check.refused = true;
+    check.problem = std::string(setting) + " is longer than " +
+                    std::to_string(printer::kMaxSlotText) +
+                    " characters, which OpenPrinter refuses";
+    return check;
+  }
   platform::DeviceOwner device;
   if (check.port == "USB")
     device = OpenPrinterUsb(&check, retries);
@@ -199,6 +211,7 @@ std::string PrinterProblem(const PortCheck& check) {
 }
 
 int PrinterExit(const PortCheck& check) {
+  if (check.refused) return kExitConfiguration;
   if (!check.opened || check.answer == Answer::Silent) return kExitNoDevice;
   return check.answer == Answer::NotReady ? kExitNotReady : kExitOk;
 }

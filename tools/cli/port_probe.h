@@ -21,8 +21,9 @@ struct PortCheck {
   std::string port;    // the setting: "COM5", "USB"
   std::string device;  // what the library opens: "/dev/ttyS4", "/dev/usb/lp0", "COM5"
   bool opened = false;
-  bool busy = false;    // held by another program
-  std::string problem;  // why it did not open
+  bool busy = false;     // held by another program
+  bool refused = false;  // OpenPrinter refuses the settings before it opens the port
+  std::string problem;   // why it did not open
   Answer answer = Answer::NotAsked;
   int status = -1;    // the printer's reply byte
   std::string cause;  // what a not-ready reply means
@@ -43,7 +44,8 @@ PortCheck CheckScalePort(const Configuration& configuration);
 // What the check found, for people: "the printer port COM5 (/dev/ttyS4) cannot
 // be opened: open /dev/ttyS4: No such file or directory (error 2)".
 std::string PrinterProblem(const PortCheck& check);
-// Exit code of a printer check: kExitOk, kExitNoDevice or kExitNotReady.
+// Exit code of a printer check: kExitOk, kExitNoDevice, kExitNotReady or
+// kExitConfiguration.
 int PrinterExit(const PortCheck& check);
 
 }  // namespace kestrune::cli

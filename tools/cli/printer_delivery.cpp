@@ -62,22 +62,28 @@ std::string PortNow(const PortCheck& after) {
          (after.answer == Answer::Ready ? " and the printer answers ready" : "");
 }
 
-// Nothing tells when the log is off: stay, and with --wait look at the port
-// again; a port that fails now does not tell whether the work went out before.
-int WithoutLog(const Delivery& delivery, const Configuration& configuration,
-               const PrinterLogWatch& watch) {
-  SleepMs(delivery.stayMs);
-  if (!delivery.wait) return kExitOk;
+// What the port shows when the log cannot tell: a port that fails now does
+// not tell whether the work went out before.
+int Unconfirmed(const Delivery& delivery, const Configuration& configuration,
+                const std::string& why, int waitedMs) {
   PortCheck after = CheckPrinterPort(configuration, false);
   int exit = Inconclusive(after) ? kExitOk : PrinterExit(after);
-  std::string text = "not confirmed: " + watch.why() +
+  std::string text = "not confirmed: " + why +
                      ", so the tool cannot see whether it was sent; after " +
-                     std::to_string(delivery.stayMs) + " ms " + PortNow(after);
+                     std::to_string(waitedMs) + " ms " + PortNow(after);
   if (exit != kExitOk)
     Fail(delivery.command, text);
   else
     std::printf("%s\n", text.c_str());
   return exit;
+}
+
+// Nothing tells when the log is off: stay, and with --wait look at the port again.
+int WithoutLog(const Delivery& delivery, const Configuration& configuration,
+               const PrinterLogWatch& watch) {
+  SleepMs(delivery.stayMs);
+  if (!delivery.wait) return kExitOk;
+  return Unconfirmed(delivery, configuration, watch.why(), delivery.stayMs);
 }
 
 int NotSeen(const Delivery& delivery, const Configuration& configuration, const std::string& log,
@@ -127,8 +133,19 @@ int FollowDelivery(const Delivery& delivery, const Configuration& configuration,
       return kExitOk;
     }
     int waited = static_cast<int>(MonotonicMs() - start);
-    if (waited >= limit) return NotSeen(delivery, configuration, log, waited);
-    SleepMs(kPollMs);
+    if (waited < limit) {
+      SleepMs(kPollMs);
+      continue;
+    }
+    // A log that got not one line since the work was queued is not being
+    // written (a folder that does not exist or may not be written): it cannot
+    // tell that the work is lost.
+    if (log.empty() && delivery.wait)
+      return Unconfirmed(delivery, configuration,
+                         "nothing was written to the printer log " + watch->path() +
+                             " (can the library write it?)",
+                         waited);
+    return NotSeen(delivery, configuration, log, waited);
   }
 }
 

@@ -18,6 +18,8 @@ class PrinterLogWatch {
   bool available() const { return why_.empty(); }
   // Why it is not: "the printer log is off (POSPrinter/Autolog is \"Disable\")".
   const std::string& why() const { return why_; }
+  // The file the library writes this month.
+  std::string path() const { return currentPath(); }
   // Everything appended since the construction (a new month's file included).
   std::string appended();
 

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/system.h"
+#include "config/settings.h"
 #include "kestrune/kestrune.h"
 #include "platform/posix/serial_port_name.h"
 
@@ -54,10 +56,14 @@ void MarkBeforeLibraryLoad(int, char**, char**) {
     return;
   const char* slash = std::strrchr(info.dli_fname, '/');
   int folder = slash == nullptr ? 0 : static_cast<int>(slash - info.dli_fname + 1);
+  const char* named = ::secure_getenv(config::kConfigurationVariable);  // as the library reads it
   const char* suffixes[] = {"", ".broken"};
   for (int i = 0; i < 2; ++i) {
-    std::snprintf(gEarly.paths[i], sizeof gEarly.paths[i], "%.*sDalvexKestrune.xml%s", folder,
-                  info.dli_fname, suffixes[i]);
+    if (named != nullptr && named[0] != '\0')
+      std::snprintf(gEarly.paths[i], sizeof gEarly.paths[i], "%s%s", named, suffixes[i]);
+    else
+      std::snprintf(gEarly.paths[i], sizeof gEarly.paths[i], "%.*sDalvexKestrune.xml%s", folder,
+                    info.dli_fname, suffixes[i]);
     gEarly.marks[i] = Mark(gEarly.paths[i]);
   }
   gEarly.taken = true;

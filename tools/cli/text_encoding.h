@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "printersim/code_pages.h"
+#include "escpos/code_pages.h"
 
 namespace kestrune::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "printersim/escpos_text.h"
+#include "escpos/command_text.h"
 #include "simcommon/control_text.h"
 
 namespace kestrune::printersim {

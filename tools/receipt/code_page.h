@@ -1,7 +1,7 @@
 #pragma once
 // The character that the printer prints for a text byte, in the table it
-// prints in (the tables themselves: printersim/code_pages.h).
-#include "printersim/code_pages.h"
+// prints in (the tables themselves: escpos/code_pages.h).
+#include "escpos/code_pages.h"
 
 namespace kestrune::receipt {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printersim/escpos_command.h"
+#include "escpos/command.h"
 #include "receipt/canvas.h"
 #include "receipt/glyphs.h"
 #include "receipt/receipt_layout.h"

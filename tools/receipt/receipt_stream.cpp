@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "receipt/command_length.h"
+#include "escpos/command_length.h"
 
 namespace kestrune::receipt {
 
@@ -12,11 +12,11 @@ std::vector<Receipt> ReceiptStream::feed(std::string_view bytes) {
   decoder_.feed(bytes, &commands_);
   std::vector<Receipt> receipts;
   size_t used = 0;  // bytes of the commands before `from`
-  for (size_t i = 0; i < from; ++i) used += EncodedLength(commands_[i]);
+  for (size_t i = 0; i < from; ++i) used += escpos::EncodedLength(commands_[i]);
   size_t begin = 0;  // the first command and byte of the next receipt
   size_t taken = 0;
   for (size_t i = from; i < commands_.size(); ++i) {
-    used += EncodedLength(commands_[i]);
+    used += escpos::EncodedLength(commands_[i]);
     if (!std::holds_alternative<escpos::Cut>(commands_[i])) continue;
     Receipt receipt;
     receipt.commands.assign(std::make_move_iterator(commands_.begin() + long(begin)),

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "printersim/escpos_command.h"
-#include "printersim/escpos_decoder.h"
+#include "escpos/command.h"
+#include "escpos/decoder.h"
 
 namespace kestrune::receipt {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "printersim/escpos_decoder.h"
-#include "receipt/command_list.h"
+#include "escpos/command_list.h"
+#include "escpos/decoder.h"
 #include "receipt/frame_note.h"
 #include "receipt/tsv_events.h"
 
@@ -95,7 +95,7 @@ std::string ShortTime(const std::string& time) {
 std::string ReceiptSection(const std::string& dir, const Event& event) {
   const std::string& name = event.text;
   std::string bytes = ReadFile(dir + "/" + name + ".bin");
-  CommandList list = ListCommands(escpos::DecodeAll(bytes));
+  escpos::CommandList list = escpos::ListCommands(escpos::DecodeAll(bytes));
   std::string commands;
   for (const std::string& line : list.lines) commands += Html(line) + "\n";
   std::string summary = std::to_string(list.commands) + " commands";

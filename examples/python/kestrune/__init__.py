@@ -2,8 +2,10 @@
 
 The library is found by the path KESTRUNE_LIBRARY gives, else as
 "libkestrune.so.0" from the system's library path (Linux) or as "kestrune.dll"
-in the current folder, the program's folder or a folder of PATH (Windows, a
-32-bit Python for the 32-bit DLL). When it cannot be loaded, the first call
+in the current folder, the program's folder or a folder of PATH (Windows;
+first in their subfolder x64 for a 64-bit Python, x86 for a 32-bit one, as a
+process loads only the DLL of its own bitness: the win64 kit's or the win32
+kit's). When it cannot be loaded, the first call
 raises LibraryNotFoundError, which says what was tried. The library reads its
 configuration DalvexKestrune.xml from its own folder.
 
@@ -53,13 +55,22 @@ class Result(enum.IntEnum):
 
 class Weighing(NamedTuple):
     """What read_weight() got: the result and the 16-character frame (status
-    digit, 7-character weight, "P", 7-character tare)."""
+    digit, 7-character weight, "P", 7-character tare). weight is the weight in
+    kilograms as a number (None when the frame holds none), weight_text the
+    frame's own 7 characters ("01.2350")."""
 
     result: Union[Result, int]
     frame: str
 
     @property
-    def weight(self) -> str:
+    def weight(self) -> Optional[float]:
+        try:
+            return float(self.weight_text)
+        except ValueError:
+            return None
+
+    @property
+    def weight_text(self) -> str:
         return self.frame[1:8]
 
     @property

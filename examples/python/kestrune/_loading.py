@@ -26,13 +26,27 @@ def _paths(platform: str):
     return ntpath if platform == "win32" else posixpath
 
 
-def candidates(platform: str, environ: Mapping[str, str], cwd: str, script: str) -> List[str]:
+def _bits() -> int:
+    return struct.calcsize("P") * 8
+
+
+def _machine_folder(bits: int) -> str:
+    """Where a folder holds the DLL of one bitness beside the other's."""
+    return "x64" if bits == 64 else "x86"
+
+
+def candidates(platform: str, environ: Mapping[str, str], cwd: str, script: str,
+               bits: Optional[int] = None) -> List[str]:
     """The files to try, in order. KESTRUNE_LIBRARY (a path) comes alone.
     Otherwise Linux leaves the search to the dynamic loader (the system's
     library path), while on Windows, where Python 3.8 and later look in
     neither the current folder nor PATH for a DLL, the folders a C program
     would search are tried in its order: the current folder, the program's
-    (the script's) folder, then each folder of PATH."""
+    (the script's) folder, then each folder of PATH. A process loads only a
+    DLL of its own bitness, so in each folder the x64 (64-bit Python) or x86
+    (32-bit) subfolder comes first; a DLL of the other bitness fails to load
+    and the search goes on."""
+    bits = bits or _bits()
     paths = _paths(platform)
     given = environ.get("KESTRUNE_LIBRARY")
     if given:
@@ -45,20 +59,21 @@ def candidates(platform: str, environ: Mapping[str, str], cwd: str, script: str)
     folders += [folder for folder in environ.get("PATH", "").split(";") if folder]
     found: List[str] = []
     for folder in folders:
-        path = paths.join(folder, WINDOWS_NAME)
-        if all(path.lower() != known.lower() for known in found):
-            found.append(path)
+        for path in (paths.join(folder, _machine_folder(bits), WINDOWS_NAME), paths.join(folder, WINDOWS_NAME)):
+            if all(path.lower() != known.lower() for known in found):
+                found.append(path)
     return found
 
 
-def _hint(platform: str, tried: List[str]) -> str:
+def _hint(platform: str, tried: List[str], bits: Optional[int] = None) -> str:
     if platform == "win32":
-        text = ("set KESTRUNE_LIBRARY to the path of kestrune.dll (for example "
+        bits = bits or _bits()
+        kit = "win64" if bits == 64 else "win32"
+        return ("set KESTRUNE_LIBRARY to the path of kestrune.dll (for example "
                 "set KESTRUNE_LIBRARY=C:\\Kestrune\\kestrune.dll), or put the DLL in the current folder "
-                "or the program's")
-        if struct.calcsize("P") != 4:
-            text += "; kestrune.dll is a 32-bit DLL, and this Python is 64-bit: use a 32-bit Python"
-        return text
+                f"or the program's; this Python is {bits}-bit and loads only the {bits}-bit kestrune.dll "
+                f"(of the {kit} kit), which may lie in a subfolder {_machine_folder(bits)}")
+
     return ("install the library (the libkestrune0 package) or set KESTRUNE_LIBRARY to the "
             "library file, for example KESTRUNE_LIBRARY=/opt/kestrune/lib/libkestrune.so.0")
 

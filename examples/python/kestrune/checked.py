@@ -4,7 +4,7 @@ result code: for a checkout that lets failures travel as exceptions.
     from kestrune import checked
     try:
         weighing = checked.read_weight()
-        checked.print_text(f"Apples {weighing.weight} kg")
+        checked.print_text(f"Apples {weighing.weight:.3f} kg")
         checked.begin_print()
     except checked.WeightOutOfRange as out:
         show("over or under the range", out.weighing)

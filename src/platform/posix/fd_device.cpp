@@ -226,22 +226,12 @@ long FdWrite(Device* base, const void* data, size_t length) {
 
 void FdClose(Device* base) {
   FdDevice* device = AsFd(base);
-  // On a pseudo-terminal the exclusive flag outlives this descriptor (it
-  // belongs to the terminal, which the other side keeps), so it is given back
-  // explicitly; the advisory lock goes with the descriptor.
   const DeviceListing listing;
   UnlistDevice(device);
-  if (device->fd >= 0) {
-    if (device->exclusive) ::ioctl(device->fd, TIOCNXCL);
-    if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
-  }
+  if (device->fd >= 0 && ::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
   delete device;
 }
 
-// Only the descriptor goes: the exclusive mode belongs to the terminal, which
-// the parent still has open, and the advisory lock to the open file, which
-// the parent shares. Left open, the child's copy would keep that lock after
-// the parent closed the port, and the parent could not open it again.
 // In the order a device's open takes them: an error it records may take a
 // lock for the first time, and so the lock list.
 void HoldListsForFork() {
@@ -254,6 +244,10 @@ void ReleaseListsAfterFork() {
   pthread_mutex_unlock(&gDeviceListing);
 }
 
+// Only the descriptor goes: the advisory lock that makes the port exclusive
+// belongs to the open file, which the parent shares. Left open, the child's
+// copy would keep that lock after the parent closed the port, and the parent
+// could not open it again.
 void CloseDevicesInForkedChild() {
   for (auto& place : gOpenDevices) {
     FdDevice* device = place.load(std::memory_order_acquire);

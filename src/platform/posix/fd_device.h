@@ -12,7 +12,6 @@ namespace kestrune::platform {
 
 struct FdDevice : Device {
   int fd = -1;
-  bool exclusive = false;  // TIOCEXCL was taken and must be given back
   SerialTimeouts timeouts;
   // The control-line states last asked for: a pseudo-terminal has no modem
   // lines to read them back from.
@@ -48,7 +47,7 @@ bool FdPurge(Device* device, unsigned flags, bool terminalOptional);
 // Waits until the terminal has sent what was written (tcdrain); a node that
 // is no terminal has nothing to wait for.
 bool FdDrain(Device* device);
-// Gives back the exclusive mode if it was taken, closes, frees.
+// Closes (which drops a serial port's lock) and frees.
 void FdClose(Device* device);
 
 }  // namespace kestrune::platform

@@ -13,7 +13,7 @@ void ReleaseLockListAfterFork();
 
 // Every lock that was ever taken is made free and unowned.
 void ResetLocksInForkedChild();
-// Every open device's descriptor is closed (not its exclusive mode, which is
+// Every open device's descriptor is closed (not its advisory lock, which is
 // the parent's); the object then fails every use.
 void CloseDevicesInForkedChild();
 

@@ -9,6 +9,13 @@
 // a busy checkout application on two cores it was slower too
 // (docs/performance.md).
 //
+// Before anything is decoded the file's markers are walked (jpeg_markers.h):
+// a file cut short or with more scans than any picture needs is refused, by
+// the same rule as on Windows. libjpeg's warnings are bounded too: one that
+// says the data ran out (rows it would make up) refuses the picture, and so
+// does a picture with more than kMaxWarnings of the others (stray bytes, bad
+// codes), each of which stands for a damaged stretch.
+//
 // CMYK and YCCK pictures (print shops' files) come out of libjpeg as CMYK and
 // are brought to 24 bits here as GDI+ and Pillow bring them: each colour is
 // (255 - ink) (255 - black) / 255, rounded. A file with Adobe's marker holds
@@ -27,8 +34,11 @@
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// The warning codes, after jpeglib.h.
+#include <jerror.h>
 
 #include "platform/image_decoder.h"
+#include "platform/jpeg_markers.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/trace.h"
 
@@ -69,9 +79,13 @@ class Descriptor {
   int fd_;
 };
 
+// A camera's file with a few stray bytes warns once or twice.
+constexpr int kMaxWarnings = 16;
+
 struct JpegError {
   jpeg_error_mgr manager;  // first: the library's pointer to it is ours too
   std::jmp_buf jump;
+  int warnings = 0;  // of the picture being decoded
 };
 
 [[noreturn]] void LeaveDecode(j_common_ptr info) {
@@ -81,9 +95,23 @@ struct JpegError {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// A warning (a truncated scan whose missing rows the decoder fills) still
-// gives a whole picture.
-void IgnoreMessage(j_common_ptr) {}
+// Data that ran out before the rows did: the decoder would fill them.
+bool IsMissingData(int code) {
+  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER;
+}
+
+// Traces (levels 0 and up) are not wanted; a warning (-1) is counted, and
+// leaves the decode when the picture lacks data or has had too many.
+void TakeMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  const int code = info->err->msg_code;
+  if (!IsMissingData(code) && ++error->warnings <= kMaxWarnings) return;
+  char text[JMSG_LENGTH_MAX];
+  info->err->format_message(info, text);
+  Trace("jpeg: refused at warning %d: %s", error->warnings, text);
+  std::longjmp(error->jump, 1);
+}
 
 // A decompressor is made once and reused: after a picture, or after an
 // error, it is put back to its starting state.
@@ -96,7 +124,7 @@ struct Decompressor {
   Decompressor() {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = LeaveDecode;
-    error.manager.output_message = IgnoreMessage;
+    error.manager.emit_message = TakeMessage;
   }
   ~Decompressor() {
     if (created) jpeg_destroy_decompress(&info);
@@ -223,6 +251,7 @@ void ReadRows(Decompressor& d, uint8_t* target, const PictureStrip& strip) {
 // none.
 JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& rows,
                       const PictureStrip& strip) {
+  d.error.warnings = 0;
   if (setjmp(d.error.jump) != 0) {
     if (d.created) jpeg_abort_decompress(&d.info);
     return JpegDecode::Undecodable;
@@ -239,10 +268,31 @@ JpegDecode DecodeRows(Decompressor& d, const Source& source, const PictureRows& 
   return JpegDecode::Decoded;
 }
 
+bool WellShaped(JpegShape shape, const char* path) {
+  if (!IsRefusedShape(shape)) return true;
+  Trace("jpeg: %s: %s", path, JpegShapeText(shape));
+  return false;
+}
+
+// The markers of a file too large to be read whole, read a piece at a time.
+JpegShape WalkFile(int fd) {
+  JpegMarkerWalk walk;
+  std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[kStripBytes]);
+  if (!piece) return JpegShape::NotJpeg;
+  for (off_t at = 0; !walk.Decided();) {
+    const ssize_t got = pread(fd, piece.get(), kStripBytes, at);
+    if (got <= 0) break;
+    walk.Feed(piece.get(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  return walk.Finish();
+}
+
 // A file too large to be read whole, with a decompressor of its own (one
 // object cannot take both kinds of source).
 JpegDecode DecodeStreamed(Descriptor& fd, const char* path, const PictureRows& rows,
                           const PictureStrip& strip) {
+  if (!WellShaped(WalkFile(fd.get()), path)) return JpegDecode::Undecodable;
   std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd.get(), "rb"));
   if (!file) {
     RecordOsError("fdopen", path);
@@ -287,6 +337,7 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   Source source;
   source.bytes = state_->bytes.data();
   source.length = state_->bytes.length();
+  if (!WellShaped(WalkJpegBytes(source.bytes, source.length), path)) return JpegDecode::Undecodable;
   return DecodeRows(state_->decompressor, source, rows, strip);
 }
 

@@ -42,19 +42,16 @@ bool SetAttributes(const FdDevice& device, const termios& tio) {
   return false;
 }
 
-// Exclusive in two ways: TIOCEXCL turns away other openers that are not root,
-// the advisory lock turns away every opener that uses this library, root too.
-bool TakeExclusive(FdDevice* device) {
-  if (::flock(device->fd, LOCK_EX | LOCK_NB) != 0) {
-    RecordOsError("flock", device->path.c_str());
-    return false;
-  }
-  if (::ioctl(device->fd, TIOCEXCL) == 0) {
-    device->exclusive = true;
-  } else {
-    RecordOsError("ioctl(TIOCEXCL)", device->path.c_str());
-  }
-  return true;
+// Exclusive by an advisory lock on the open file, as serial terminal programs
+// take it: it turns away every opener that uses this library, root too, and the
+// kernel drops it with the last descriptor, however the process ended.
+// TIOCEXCL is not taken: on a pseudo-terminal that flag belongs to the
+// terminal, which the simulator keeps, so a process killed before its close
+// would leave the port refused to everyone who is not root.
+bool TakeExclusive(const FdDevice& device) {
+  if (::flock(device.fd, LOCK_EX | LOCK_NB) == 0) return true;
+  RecordOsError("flock", device.path.c_str());
+  return false;
 }
 
 bool MakePortRaw(const FdDevice& device) {
@@ -134,8 +131,8 @@ Device* OpenSystemSerialDevice(unsigned portNumber) {
     return nullptr;
   }
   DeviceOwner device(OpenFdDevice(&kSerialMethods, path.c_str()));
-  if (!device || !TakeExclusive(AsFd(device.get())) || !MakePortRaw(*AsFd(device.get()))) {
-    return nullptr;  // the owner gives the exclusive mode back and closes
+  if (!device || !TakeExclusive(*AsFd(device.get())) || !MakePortRaw(*AsFd(device.get()))) {
+    return nullptr;  // the owner closes, which drops the lock
   }
   return device.release();
 }

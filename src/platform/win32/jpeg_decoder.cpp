@@ -21,6 +21,7 @@ using std::min;
 
 #include "platform/file_system.h"
 #include "platform/image_decoder.h"
+#include "platform/jpeg_markers.h"
 #include "platform/lock.h"
 #include "platform/trace.h"
 
@@ -135,6 +136,23 @@ bool CopyRows(const GdiPlus& api, gp::GpBitmap* bitmap, UINT width, UINT height,
   return true;
 }
 
+// The file's markers, before GDI+ sees it, by the rule the POSIX build keeps
+// (jpeg_markers.h): GDI+ itself decodes a cut file at its claimed size and
+// every repeated scan.
+bool WellShaped(std::FILE* file, const char* path) {
+  JpegMarkerWalk walk;
+  uint8_t piece[16384];
+  while (!walk.Decided()) {
+    const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+    if (got == 0) break;
+    walk.Feed(piece, got);
+  }
+  const JpegShape shape = walk.Finish();
+  if (!IsRefusedShape(shape)) return true;
+  Trace("jpeg: %s: %s", path, JpegShapeText(shape));
+  return false;
+}
+
 }  // namespace
 
 // GDI+ keeps nothing of ours between pictures.
@@ -153,7 +171,7 @@ JpegDecode JpegDecoder::Decode(const char* path, const PictureRows& rows,
   // CSBitmap with it, until its writer came), held open meanwhile without
   // delete sharing so that nothing else takes its name.
   std::unique_ptr<std::FILE, FileCloser> held(OpenFile(path, "rb", FileRole::Picture));
-  if (!held) return JpegDecode::Undecodable;
+  if (!held || !WellShaped(held.get(), path)) return JpegDecode::Undecodable;
   Bitmap bitmap(*api, wide);
   if (bitmap.get() == nullptr) return JpegDecode::Undecodable;
   UINT width = 0, height = 0;

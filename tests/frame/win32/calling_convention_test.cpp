@@ -1,6 +1,7 @@
-// Every export called as a 32-bit Windows caller calls it: the plain names
-// leave their arguments for the caller to remove, the _stdcall names remove
-// them themselves, and both give the expected results.
+// Every export called as a Windows caller calls it: in a 32-bit process the
+// plain names leave their arguments for the caller to remove and the _stdcall
+// names remove them themselves; on x64 neither removes any. Both names give
+// the expected results.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,20 +25,21 @@ class CallingConventions : public ::testing::Test {
     ASSERT_TRUE(library_.loaded()) << library_.error();
   }
 
-  // Real operations get a valid text and tare buffer in every argument (a
-  // pointer is a 32-bit value here), so the scale and printer operations find
-  // what they read and room for what they write. Stubs get plain integers.
+  // Real operations get a valid text and tare buffer in every argument (an
+  // integer argument reads the pointer's low 32 bits), so the scale and
+  // printer operations find what they read and room for what they write.
+  // Stubs get plain integers.
   MeasuredResult Call(const ExportedName& exported) {
     const int count = exported.operation->argumentCount;
-    std::vector<uint32_t> arguments;
+    std::vector<uintptr_t> arguments;
     for (int i = 0; i < count; ++i) {
       if (!exported.operation->real()) {
-        arguments.push_back(0x1000u * static_cast<uint32_t>(i + 1) + 7u);
+        arguments.push_back(0x1000u * static_cast<uintptr_t>(i + 1) + 7u);
         continue;
       }
       buffers_.emplace_back();
       std::memcpy(buffers_.back().data(), "  0.50", 6);
-      arguments.push_back(reinterpret_cast<uint32_t>(buffers_.back().data()));
+      arguments.push_back(reinterpret_cast<uintptr_t>(buffers_.back().data()));
     }
     return MeasuredCall(library_.symbol(exported.name), arguments);
   }
@@ -51,9 +53,8 @@ class CallingConventions : public ::testing::Test {
 TEST_F(CallingConventions, EachNameCleansTheStackAsItsConventionSays) {
   for (const ExportedName& exported : AllExportedNames()) {
     ASSERT_NE(library_.symbol(exported.name), nullptr) << exported.name;
-    const int argumentBytes = 4 * exported.operation->argumentCount;
-    EXPECT_EQ(Call(exported).bytesLeftOnStack, exported.stdcall ? 0 : argumentBytes)
-        << exported.name;
+    const int removed = kStdcallBytesPerArgument * exported.operation->argumentCount;
+    EXPECT_EQ(Call(exported).bytesRemovedByCallee, exported.stdcall ? removed : 0) << exported.name;
   }
 }
 

@@ -1,0 +1,49 @@
+#include "escpos/command_list.h"
+
+#include <variant>
+
+#include "escpos/command_text.h"
+
+namespace kestrune::escpos {
+namespace {
+
+// True for what puts dots on the line being built.
+bool Prints(const Command& command) {
+  return std::holds_alternative<Text>(command);
+}
+
+// True for what leaves the printer at the start of an empty line: a line
+// printed, an image (printed below the line), the line buffer cleared.
+bool EndsLine(const Command& command) {
+  return std::holds_alternative<LineFeed>(command) ||
+         std::holds_alternative<RasterImage>(command) ||
+         std::holds_alternative<Initialize>(command) || std::holds_alternative<Cut>(command);
+}
+
+}  // namespace
+
+CommandList ListCommands(const std::vector<Command>& commands) {
+  CommandList list;
+  list.commands = commands.size();
+  bool lineHasText = false;
+  for (size_t i = 0; i < commands.size();) {
+    const Command& command = commands[i];
+    std::string line = FormatCommand(command);
+    if (std::holds_alternative<StatusRequest>(command)) {
+      size_t run = 1;
+      while (i + run < commands.size() && commands[i + run] == command) ++run;
+      list.statusRequests += run;
+      list.lines.push_back(run == 1 ? line : line + " x" + std::to_string(run));
+      i += run;
+      continue;
+    }
+    if (std::holds_alternative<LineFeed>(command) && !lineHasText) line += " (empty line)";
+    if (Prints(command)) lineHasText = true;
+    if (EndsLine(command)) lineHasText = false;
+    list.lines.push_back(line);
+    ++i;
+  }
+  return list;
+}
+
+}  // namespace kestrune::escpos
