@@ -11,7 +11,8 @@ void ReleaseListsAfterFork();
 void HoldLockListForFork();
 void ReleaseLockListAfterFork();
 
-// Every lock that was ever taken is made free and unowned.
+// Every lock made to be reset in a forked child that was ever taken is made
+// free and unowned.
 void ResetLocksInForkedChild();
 // Every open device's descriptor is closed (not its advisory lock, which is
 // the parent's); the object then fails every use.
