@@ -23,7 +23,10 @@ void PrintQueue::Reset() {
 
 void PrintQueue::ForgetInForkedChild() {
   worker.ForgetInForkedChild();
-  text.Reset(false);
+  // The lines are the child's copies, each block whole in the ring or not
+  // yet in it: freed. The raster blocks and their kept memory may be half way
+  // between the ring and the kept list: left as they are.
+  text.Reset(true);
   tasks.Clear();
   raster.Reset();
   port.ClosePort();

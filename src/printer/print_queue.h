@@ -24,7 +24,7 @@ struct PrintQueue {
   // Process attach: empty rings and queue.
   void Reset();
   // In a forked child: what was queued is the parent's to print, so it is
-  // dropped (its memory is left, it may be mid-change), the parent's worker
+  // dropped (the lines freed, the raster blocks left), the parent's worker
   // forgotten and the port's object closed (its descriptor the platform has
   // closed already).
   void ForgetInForkedChild();
