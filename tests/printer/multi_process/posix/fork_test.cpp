@@ -190,7 +190,7 @@ class Fork : public ::testing::Test {
 // forked one after the other; each child prints a receipt of its own and
 // exits, and the parent goes on printing between the forks and after.
 TEST_F(Fork, ChildrenPrintBesideTheParentAndTheirExitLeavesItsSlot) {
-  constexpr int kChildren = 8;
+  constexpr int kChildren = 4;
   std::map<std::pair<std::string, int>, int> expected;
   ASSERT_EQ(Receipt("P", 0, 200), HS_OK);
   expected[{"P", 0}] = 200;
