@@ -13,6 +13,8 @@ demo_packages+=(libexpat1-dev)
 demo_packages+=(libjpeg62-turbo-dev)
 # Receipt pictures: FreeType, libpng and the monospace font they are drawn in.
 demo_packages+=(libfreetype-dev libpng-dev fonts-dejavu-core)
+# Their barcodes and 2-D codes are encoded by libzint.
+demo_packages+=(libzint-dev)
 # The package build: Debian's build flags and CPack's packing (dpkg-dev, file),
 # the tools' manual pages, the Python wheel made offline.
 package_build_packages=("${demo_packages[@]}" dpkg-dev file help2man python3-pip python3-setuptools python3-wheel)
@@ -25,15 +27,17 @@ packages+=(chromium)
 packages+=(python3-pil)  # Pillow beside the bitmap benchmark (bench/bitmap_compare.sh)
 packages+=(imagemagick)  # the picture tests' ImageMagick BMPs
 packages+=(libjpeg-turbo-progs)  # jpegtran: the picture tests' progressive JPEG with a scan script of its own
+packages+=(zbar-tools)  # zbarimg reads the drawn barcodes and QR codes back
+packages+=(nodejs)      # the outside ESC/POS generators of the receipt fixtures, with npm
 # The packaging suite: the C# example, lintian, the Windows kit's listing, the
 # tools' manual pages.
 packages+=(mono-mcs mono-runtime lintian unzip help2man)
 # The Python example installed as a package, offline: pip with Debian's
 # setuptools and wheel.
 packages+=(python3-pip python3-setuptools python3-wheel)
-# The packaging test: a fresh Debian root for the packages, and the wheel in a
-# plain virtual environment.
-packages+=(debootstrap python3-venv)
+# The packaging test's fresh Debian root for the packages (it installs what it
+# needs there, python3-venv for the wheel among it).
+packages+=(debootstrap)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)
@@ -107,6 +111,8 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   need_update=1
 fi
 install_missing "${packages[@]}"
+# Those generators, from the npm registry at pinned versions, into out/npm.
+"$(dirname "$0")/../tests/generators/install.sh"
 # An ordinary user in the dialout group, as a checkout runs: the tests that run
 # the library against the simulators run as this user as well as root.
 if ! id -u kestrune-tester >/dev/null 2>&1; then

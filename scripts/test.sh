@@ -107,11 +107,33 @@ declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [armhf]="armhf packages, the library's tests under qemu-user")
 
 run_suite() {  # dir
-  (cd "$1" && ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
+  # A virtual terminal's KESTRUNE_CONFIG in the shell would lead every test's
+  # library away from the file the test gives it.
+  (cd "$1" && env -u KESTRUNE_CONFIG ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
 }
 
 stage_format() { "$here/check_format.sh"; }
-stage_linux() { run_suite "$out/linux"; }
+# The as_user tests run as kestrune-tester: the tests' sources and the tree
+# readable for every user, and each folder above them open to pass through
+# (a clone under /root is not); what is opened is said.
+readable_for_test_user() {  # dir...
+  [ "$(id -u)" = 0 ] || return 0
+  chmod -R o+rX "$@"
+  local dir
+  for dir in "$@"; do
+    dir=$(dirname "$(realpath "$dir")")
+    while [ "$dir" != / ]; do
+      if [ $((0$(stat -c %a "$dir") & 1)) = 0 ]; then
+        chmod o+x "$dir" && echo "opened $dir for the tests as an ordinary user (o+x)"
+      fi
+      dir=$(dirname "$dir")
+    done
+  done
+}
+stage_linux() {
+  readable_for_test_user "$root/tests" "$out/linux"
+  run_suite "$out/linux"
+}
 # What each build uses must come from what setup.sh installs: the demo's
 # configuration and targets from `setup.sh demo`, the full builds from all of it.
 stage_setup() {
@@ -132,22 +154,33 @@ stage_wine() {
   "$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 }
 # The x64 tree in its own prefix: the bitness tests (all of them when the tree
-# was built whole, KESTRUNE_WINDOWS64_ALL=1) and its kit.
+# was built whole, KESTRUNE_WINDOWS64_ALL=1), its kit, and the setup check of
+# that build.
 stage_wine64() {
   local labels=(-L bitness)
   [ "${KESTRUNE_WINDOWS64_ALL:-}" != 1 ] || labels=()
   (cd "$out/windows64" && WINEPREFIX=$wine64_prefix_dir ctest --output-on-failure -j "$test_jobs" \
     --timeout 600 -LE valgrind "${labels[@]}")
   WINEPREFIX=$wine64_prefix_dir "$root/tests/packaging/packaging_test.sh" "$out/windows64" kit
+  "$root/tests/packaging/setup_packages_test.sh" full "$out/windows64"
 }
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
+# The fresh root waits mostly on the mirror and on dpkg, in a root of its own:
+# it runs beside the others, and its output follows theirs.
 stage_packaging() {
+  local fresh_log=$run_dir/packaging-fresh-root.log fresh status=0
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root >"$fresh_log" 2>&1 &
+  fresh=$!
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root
-  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
+  # The packages' own programs: this tree also builds the benchmarks (--werror).
+  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging" kestrune kestrune-scalesim \
+    kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
+  wait "$fresh" || status=$?
+  cat "$fresh_log"
+  return "$status"
 }
 
 # The packages of another architecture, then the library's own tests of its

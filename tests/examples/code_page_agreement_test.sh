@@ -2,7 +2,8 @@
 # The printer's character tables agree byte for byte wherever text is encoded
 # for the printer: the C++ tables of the tool and the receipt pictures (with
 # the tool's own UTF-8 reading), Python's codecs in the kestrune module, and
-# the C# example's tables.
+# the C# example's tables (PC437 and PC858, the tables these have); and every
+# table of the tool and the pictures against Python's own codecs.
 #   code_page_agreement_test.sh <code_page_dump> <python> <examples dir> [<mcs> <mono>]
 set -uo pipefail
 dump=$1 python=$2 examples=$3 mcs=${4:-} mono=${5:-}
@@ -23,8 +24,16 @@ compare() {
   fi
 }
 
-"$dump" >"$work/cpp.txt" || fail "code_page_dump"
-[ "$(grep -c ' encode ' "$work/cpp.txt")" = 2 ] || fail "the C++ dump has no two tables"
+"$dump" >"$work/all.txt" || fail "code_page_dump"
+[ "$(grep -c ' encode ' "$work/all.txt")" = 6 ] || fail "the C++ dump has no six tables"
+PYTHONDONTWRITEBYTECODE=1 "$python" "$here/code_page_codecs.py" >"$work/codecs.txt" ||
+  fail "code_page_codecs.py"
+if cmp -s "$work/all.txt" "$work/codecs.txt"; then
+  echo "Python's codecs (cp437, cp850, cp852, cp858, cp866, cp1252): the same as the C++ tables"
+else
+  fail "Python's codecs differ from the C++ tables: $(cmp "$work/all.txt" "$work/codecs.txt" 2>&1 | head -n1)"
+fi
+"$dump" PC437 PC858 >"$work/cpp.txt" || fail "code_page_dump PC437 PC858"
 PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$examples/python "$python" "$here/code_page_dump.py" \
   >"$work/python.txt" || fail "code_page_dump.py"
 compare "Python (cp437, cp858)" "$work/python.txt"

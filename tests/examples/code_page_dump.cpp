@@ -2,6 +2,7 @@
 // code_page_agreement_test.sh to compare with Python's and the C# example's:
 // per table, the character of each byte, then the bytes of the tool's
 // encoding of every character up to U+FFFF (surrogates left out) and U+1F600.
+// Only the tables named as arguments, when there are any.
 #include <cstdio>
 #include <string>
 
@@ -30,13 +31,16 @@ void Utf8(char32_t c, std::string* out) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kestrune;
   std::string text;
   for (char32_t c = 0; c < 0x10000; ++c)
     if (c < 0xd800 || c > 0xdfff) Utf8(c, &text);
   Utf8(0x1f600, &text);
   for (escpos::CodePage page : escpos::kCodePages) {
+    bool named = argc == 1;
+    for (int i = 1; i < argc; ++i) named = named || escpos::CodePageName(page) == argv[i];
+    if (!named) continue;
     std::printf("%s decode", std::string(escpos::CodePageName(page)).c_str());
     for (unsigned byte = 0; byte < 256; ++byte)
       std::printf(" %04X", static_cast<unsigned>(escpos::CharacterOf(page, byte)));

@@ -47,7 +47,7 @@ done
 complete_words print-text --size ""
 [ "${COMPREPLY[*]}" = "0 1 2" ] || fail "completion of --size: ${COMPREPLY[*]}"
 complete_words print-text --code-page ""
-[ "${COMPREPLY[*]}" = "PC437 PC858" ] || fail "completion of --code-page: ${COMPREPLY[*]}"
+[ "${COMPREPLY[*]}" = "PC437 PC850 PC852 PC858 PC866 WPC1252" ] || fail "completion of --code-page: ${COMPREPLY[*]}"
 touch "$work/logo.bmp"
 complete_words print-image "$work/lo"
 [ "${COMPREPLY[*]}" = "$work/logo.bmp" ] || fail "completion of an image file: ${COMPREPLY[*]}"

@@ -280,6 +280,19 @@ section_config() {
   check 0 "holds the library's default document" config
   rm -rf "$config" "$work/etc"
 
+  echo "== KESTRUNE_CONFIG: the file it names in place of the one beside the library"
+  configure 's/<Model>KC1</<Model>KG1</'
+  local named=$work/named/terminal.xml
+  mkdir -p "$work/named"
+  cp "$sim_dir/DalvexKestrune.xml" "$named"
+  KESTRUNE_CONFIG=$named check 0 "^configuration: $named \(KESTRUNE_CONFIG\), model \"KC1\""$'\n'"scale: ready.*"$'\n'"printer: ready on COM5" status
+  rm "$named"
+  KESTRUNE_CONFIG=$named check 10 "kestrune config: there was no configuration file where KESTRUNE_CONFIG says: the library wrote its default document to $named \(KESTRUNE_CONFIG\)" config
+  grep -q '^<Model>KC1</Model>' <(tr -d '\r' <"$named") ||
+    fail "no default document where KESTRUNE_CONFIG says"
+  grep -q '<Model>KG1</Model>' "$config" || fail "the file beside the library was changed"
+  rm -rf "$work/named"
+
   echo "== config: each problem with its line"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
   run_cli config
@@ -358,7 +371,7 @@ section_codepage() {
   terminal pc437 --model KE1
   [ -z "${KESTRUNE_CODE_PAGE:-}" ] || fail "a terminal without --code-page exports KESTRUNE_CODE_PAGE"
   sim_receipt >/dev/null
-  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, or PC858 with the euro sign'$'\n''queued 1 line at size 0' \
+  check 0 '^kestrune print-text: PC437 has no code for 1 character of the text \(U\+20AC\), printed as "\?"\. --code-page or KESTRUNE_CODE_PAGE names the printer.s table: PC437, PC850, PC852, PC858, PC866 or WPC1252'$'\n''queued 1 line at size 0' \
     print-text "$cafe"
   check_printed '^text "Caf\\x82 cr\\x8ame 3,50 \?"\|lf\|cr\|lf$'
   # One warning for all lines, with each character once; bytes that are not UTF-8.
@@ -370,7 +383,16 @@ section_codepage() {
   out=$(printf '\xef\xbb\xbfCaf\xc3\xa9\n' | KESTRUNE_CODE_PAGE=PC858 LD_LIBRARY_PATH=$work/lib "$cli" print-text 2>&1) ||
     fail "print-text from standard input in UTF-8: $out"
   check_printed '^text "Caf\\x82"\|lf\|cr\|lf$'
-  KESTRUNE_CODE_PAGE=PC850 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC850" is no code page of the printer: PC437 or PC858$' print-text x
+  # The other tables, as ESC t numbers them on printers.
+  check 0 '^queued 1 line' print-text --code-page PC850 "Øre ¥"
+  check_printed '^text "\\x9dre \\xbe"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page PC852 "Łódź"
+  check_printed '^text "\\x9d\\xa2d\\xab"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page pc866 "Привет"
+  check_printed '^text "\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2"\|lf\|cr\|lf$'
+  check 0 '^queued 1 line' print-text --code-page WPC1252 "Café 3,50 €"
+  check_printed '^text "Caf\\xe9 3,50 \\x80"\|lf\|cr\|lf$'
+  KESTRUNE_CODE_PAGE=PC860 check 2 '^kestrune print-text: KESTRUNE_CODE_PAGE "PC860" is no code page of the printer: PC437, PC850, PC852, PC858, PC866 or WPC1252$' print-text x
   check 2 '^kestrune print-text: --code-page "latin1" is no code page' print-text --code-page latin1 x
   KESTRUNE_CODE_PAGE=bogus check 0 '^queued' print-text --code-page PC437 "plain"
   check_printed '^text "plain"\|lf\|cr\|lf$'

@@ -15,12 +15,20 @@ TEST(CodePagesTest, NamesAndTableNumbers) {
   EXPECT_EQ(CodePageName(CodePage::kPc858), "PC858");
   EXPECT_EQ(CodePageNamed("PC858"), CodePage::kPc858);
   EXPECT_EQ(CodePageNamed("pc437"), CodePage::kPc437);
-  for (const char* other : {"", "PC85", "PC8580", "cp858", "858", "PC850", "PC858 "})
+  EXPECT_EQ(CodePageNamed("wpc1252"), CodePage::kWpc1252);
+  for (const char* other : {"", "PC85", "PC8580", "cp858", "858", "PC860", "PC858 ", "CP1252"})
     EXPECT_EQ(CodePageNamed(other), std::nullopt) << other;
-  EXPECT_EQ(TableNumber(CodePage::kPc437), 0);
-  EXPECT_EQ(TableNumber(CodePage::kPc858), 19);
-  EXPECT_EQ(CodePageOfTable(19), CodePage::kPc858);
-  EXPECT_EQ(CodePageOfTable(2), std::nullopt);
+  EXPECT_EQ(CodePageList(), "PC437, PC850, PC852, PC858, PC866 or WPC1252");
+  // ESC t n as printers number the tables.
+  const std::pair<CodePage, uint8_t> numbers[] = {
+      {CodePage::kPc437, 0},  {CodePage::kPc850, 2},  {CodePage::kWpc1252, 16},
+      {CodePage::kPc866, 17}, {CodePage::kPc852, 18}, {CodePage::kPc858, 19},
+  };
+  for (auto [page, n] : numbers) {
+    EXPECT_EQ(TableNumber(page), n) << CodePageName(page);
+    EXPECT_EQ(CodePageOfTable(n), page) << unsigned(n);
+  }
+  for (uint8_t n : {1, 3, 4, 5, 15, 20, 255}) EXPECT_EQ(CodePageOfTable(n), std::nullopt) << n;
 }
 
 TEST(CodePagesTest, EveryByteIsItsCharactersOnlyCode) {

@@ -13,6 +13,8 @@
 namespace kestrune::printersim {
 namespace {
 
+using namespace std::string_literals;
+
 std::string Control(Printer& printer, const std::string& line) {
   bool quit = false;
   return ApplyControlCommand(printer, line, &quit);
@@ -35,7 +37,31 @@ TEST(PrintersimPrinterTest, StatusRequestsAreAnsweredAsSet) {
       {"set status 36 36 36", kStatusRequest, "\x36\x36\x36"},
       {"set status none", kStatusRequest, ""},
       {nullptr, kStatusRequest + "\x1b@" + kStatusRequest, "\x12\x12"},
-      {nullptr, "\x10\x04\x01", ""},  // only the offline status is answered
+      // The other requests agree with the offline status: 36 is cover open
+      // and paper end, so offline (DLE EOT 1), paper end on the sensors.
+      {nullptr, "\x10\x04\x01\x10\x04\x03\x10\x04\x04", "\x12\x12\x12"},
+      {"set status 36", "\x10\x04\x01\x10\x04\x03\x10\x04\x04", "\x1a\x12\x72"},
+      {"set status 52", "\x10\x04\x03", "\x52"},  // an error
+      {nullptr, "\x1dr\x01\x1dr\x02", std::string(2, '\0')},
+      {"set status 32", "\x1dr1", "\x0c"},
+      {nullptr, "\x1dI\x01\x1dI\x02", "\x20\x02"},
+      {nullptr, "\x1dIC", "_KESTRUNE-SIM"s + '\0'},
+      {nullptr,
+       "\x1d"
+       "a"
+       "\x04",
+       "\x10"s + '\0' + '\0' + '\0'},  // at once when enabled
+      {"set status 36",
+       "\x1d"
+       "a"
+       "\x04",
+       "\x38"s + '\0' + "\x0c" + '\0'},
+      {nullptr,
+       "\x1d"
+       "a"
+       "\x00",
+       ""},
+      {"set status none", "\x10\x04\x01\x1dr\x01\x1dI\x01", ""},
       {nullptr, "\x10\x04", ""},
       {nullptr, "\x1b\x10\x04\x02", ""},  // ESC DLE is one unknown command
   };
@@ -107,7 +133,9 @@ TEST(PrintersimPrinterTest, TheTableFollowsEscTAndInitialize) {
       {"\x1bt", "PC858"},  // ESC t waits for its n
       {std::string(1, '\0'), "PC437"},
       {"text\n", "PC437"},
-      {"\x1bt\x10", "PC437"},
+      {"\x1bt\x03", "PC437"},
+      {"\x1bt\x10", "WPC1252"},
+      {"\x1bt\x11", "PC866"},
       {"\x1bt\x13", "PC858"},
       {"\x1bt", "PC858"},
       {std::string(1, '\0') + "\x1b@", "PC858"},
@@ -185,7 +213,7 @@ TEST(PrintersimOptionsTest, OptionsAndTheirErrors) {
 
   const std::vector<std::vector<std::string>> bad = {
       {"x", "--usb-lp", "256"}, {"x", "--usb-lp", "a"}, {"x", "--control", "70000"},
-      {"x", "--bogus", "1"},    {"x", "--status"},      {"x", "--code-page", "PC850"},
+      {"x", "--bogus", "1"},    {"x", "--status"},      {"x", "--code-page", "PC860"},
   };
   for (std::vector<std::string> line : bad) {
     std::vector<char*> args;

@@ -71,7 +71,7 @@ const Case kCases[] = {
     // brings back PC858.
     {"code_page_858", "KE1", 80,
      kCafe858 + "\n\x1bt"s + '\0' + kCafe858 + "\n\x1b@" + kCafe858 +
-         "\n\x1bt\x13\xd5\x1bt\x10\xd5\n",
+         "\n\x1bt\x13\xd5\x1bt\x03\xd5\n",
      escpos::CodePage::kPc858},
 };
 
@@ -202,7 +202,8 @@ TEST(ReceiptRenderTest, CharactersComeFromTheTableInForce) {
       {"", CodePage::kPc437, CodePage::kPc437},
       {"\x1bt"s + '\0', CodePage::kPc858, CodePage::kPc437},
       {"\x1bt"s + '\0' + "\x1b@", CodePage::kPc858, CodePage::kPc858},
-      {"\x1bt\x13x\x1bt\x10", CodePage::kPc437, CodePage::kPc858},
+      {"\x1bt\x13x\x1bt\x03", CodePage::kPc437, CodePage::kPc858},
+      {"\x1bt\x13x\x1bt\x10", CodePage::kPc437, CodePage::kWpc1252},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(receipt::TableAfter(escpos::DecodeAll(c.bytes), CodePage::kPc858, c.before), c.after)

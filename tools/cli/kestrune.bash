@@ -15,7 +15,7 @@ _kestrune() {
       mapfile -t COMPREPLY < <(compgen -W "0 1 2" -- "$cur")
       return ;;
     --code-page)
-      mapfile -t COMPREPLY < <(compgen -W "PC437 PC858" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "PC437 PC850 PC852 PC858 PC866 WPC1252" -- "$cur")
       return ;;
     --interval | --count | --timeout)
       return ;;  # a number

@@ -202,9 +202,10 @@ const std::vector<Command>& PrinterCommands() {
        "the table has no code for prints as \"?\" and is named in one warning.\n"
        "  --size 0|1|2   0 normal (font size 0), 1 GS ! 1 (font size 30),\n"
        "                 2 GS ! 2 (font size 40)\n"
-       "  --code-page PC437|PC858\n"
+       "  --code-page PC437|PC850|PC852|PC858|PC866|WPC1252\n"
        "                 the printer's table (KESTRUNE_CODE_PAGE, else PC437, the\n"
-       "                 printers' default; PC858 has the euro sign)\n" KESTRUNE_DELIVERY_HELP,
+       "                 printers' default; PC858 and WPC1252 have the euro "
+       "sign)\n" KESTRUNE_DELIVERY_HELP,
        {{"--size", true}, {"--code-page", true}, kWait, kTimeout},
        0,
        -1,

@@ -85,7 +85,8 @@ std::optional<escpos::CodePage> PrinterCodePage(const std::string& option, std::
     source = "KESTRUNE_CODE_PAGE";
   }
   std::optional<escpos::CodePage> page = escpos::CodePageNamed(name);
-  if (!page) *error = source + " \"" + name + "\" is no code page of the printer: PC437 or PC858";
+  if (!page)
+    *error = source + " \"" + name + "\" is no code page of the printer: " + escpos::CodePageList();
   return page;
 }
 
@@ -106,8 +107,8 @@ std::string MissingWarning(escpos::CodePage page, const MissingCharacters& missi
   auto& seen = missing.distinct;
   if (std::find(seen.begin(), seen.end(), kReplacement) != seen.end())
     text += "; U+FFFD stands for bytes that are not UTF-8";
-  text += ". --code-page or KESTRUNE_CODE_PAGE names the printer's table: PC437, or PC858 with ";
-  text += "the euro sign";
+  text += ". --code-page or KESTRUNE_CODE_PAGE names the printer's table: ";
+  text += escpos::CodePageList();
   return text;
 }
 

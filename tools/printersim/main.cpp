@@ -1,4 +1,5 @@
 // kestrune-printersim: the receipt printer on a pseudo-terminal (see options.cpp).
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "printersim/printer_simulator.h"
 #include "printersim/usb_fixture.h"
 #include "receipt/session_writer.h"
+#include "simcommon/raw_port_server.h"
 #include "simcommon/simulator_program.h"
 
 namespace {
@@ -44,9 +46,21 @@ int Run(const Options& options) {
       if (!session->take(bytes, &error)) kestrune::simcommon::Fail(kProgram, error);
     });
   }
+  kestrune::simcommon::RawPortServer network;
+  if (options.listen) {
+    std::string error;
+    auto take = [&simulator](std::string_view bytes,
+                             const kestrune::simcommon::RawPortServer::Reply& reply) {
+      simulator.feed(bytes, reply);
+    };
+    if (!network.start(*options.listen, take, &error))
+      return kestrune::simcommon::Fail(kProgram, error);
+    std::printf("listen %s\n", network.boundAddress().c_str());
+  }
   auto removeUsbTree = [&] { usb.reset(); };
   int status =
       kestrune::simcommon::RunSimulator(kProgram, options, simulator, makeUsbTree, removeUsbTree);
+  network.stop();
   simulator.stop();  // the receiver is done before the rest is written
   std::string error;
   if (session && !session->finish(&error)) kestrune::simcommon::Fail(kProgram, error);

@@ -24,13 +24,17 @@ const char kUsage[] =
     "  --model CODE        terminal model for the pictures' character grid (default KC1)\n"
     "  --paper 80|58       paper width of the pictures in mm (default 80; the paper-\n"
     "                      width command on the line changes it)\n"
-    "  --code-page PC437|PC858  the printer's own character table, which its text\n"
-    "                      bytes print in (default PC437; ESC t selects another until\n"
-    "                      ESC @)\n"
+    "  --code-page NAME    the printer's own character table, which its text\n"
+    "                      bytes print in: PC437 (the default), PC850, PC852, PC858,\n"
+    "                      PC866 or WPC1252 (ESC t selects another until ESC @)\n"
+    "  --listen [HOST:]PORT  also take ESC/POS on this TCP port, as a network\n"
+    "                      printer's raw port (9100 by convention; HOST 127.0.0.1\n"
+    "                      unless given, PORT 0 a free one): one connection at a\n"
+    "                      time, status answers on it, receipts in the same session\n"
     "\n"
-    "Prints \"pty <path>\", \"control <port>\" and \"ready\", then runs until SIGTERM,\n"
-    "SIGINT or the control command quit. Control lines (one reply each, \"ok ...\"\n"
-    "or \"error <why>\"):\n"
+    "Prints \"listen <host>:<port>\" (with --listen), \"pty <path>\", \"control\n"
+    "<port>\" and \"ready\", then runs until SIGTERM, SIGINT or the control command\n"
+    "quit. Control lines (one reply each, \"ok ...\" or \"error <why>\"):\n"
     "  set status <hex>|none   received   decoded   count <kind>   state   table\n"
     "  sync   clear   reset   unplug   replug   quit\n"
     "decoded gives the commands one after the other, joined with '|':\n"
@@ -66,10 +70,14 @@ OptionResult TakeOption(std::string_view option, std::string_view value, Options
   } else if (option == "--code-page") {
     auto table = escpos::CodePageNamed(value);
     if (!table) {
-      *error = "code page is PC437 or PC858, not " + std::string(value);
+      *error = "code page is " + escpos::CodePageList() + ", not " + std::string(value);
       return OptionResult::kBadValue;
     }
     options->codePage = *table;
+  } else if (option == "--listen") {
+    simcommon::ListenAddress address;
+    if (!simcommon::ParseListenAddress(value, &address, error)) return OptionResult::kBadValue;
+    options->listen = address;
   } else if (option == "--usb-lp") {
     if (simcommon::ParseNumber(value, &options->usb.lpNumber) && options->usb.lpNumber < 256) {
       return OptionResult::kTaken;

@@ -1,14 +1,6 @@
 #include "printersim/printer.h"
 
-#include <variant>
-
 namespace kestrune::printersim {
-namespace {
-
-// The offline status of DLE EOT n, the one real-time status the library asks for.
-constexpr uint8_t kOfflineStatus = 2;
-
-}  // namespace
 
 std::string Printer::receive(std::string_view bytes) {
   bytes_ += bytes.size();
@@ -27,9 +19,9 @@ std::string Printer::receive(std::string_view bytes) {
   followTable(*into, from);
   std::string answers;
   for (size_t i = from; i < into->size(); ++i) {
-    const auto* request = std::get_if<escpos::StatusRequest>(&(*into)[i]);
-    if (request == nullptr || request->n != kOfflineStatus || statusAnswer_.empty()) continue;
-    answers += statusAnswer_;
+    std::string answer = AnswerTo((*into)[i], &status_);
+    if (answer.empty()) continue;
+    answers += answer;
     ++answers_;
   }
   return answers;
@@ -72,7 +64,7 @@ void Printer::clear() {
 void Printer::reset() {
   clear();
   decoder_.reset();
-  statusAnswer_.assign(1, kStatusReady);
+  status_ = StatusState{std::string(1, kStatusReady)};
   table_ = codePage_;
 }
 

@@ -10,6 +10,7 @@
 #include "escpos/code_pages.h"
 #include "escpos/command.h"
 #include "escpos/decoder.h"
+#include "printersim/status_answers.h"
 
 namespace kestrune::printersim {
 
@@ -22,9 +23,10 @@ class Printer {
   // among them, in order.
   std::string receive(std::string_view bytes);
 
-  // What DLE EOT 2 is answered with; empty: no answer at all.
-  void setStatusAnswer(std::string bytes) { statusAnswer_ = std::move(bytes); }
-  const std::string& statusAnswer() const { return statusAnswer_; }
+  // What DLE EOT 2 is answered with; empty: no answer at all (to any
+  // request). The other status answers follow it (status_answers.h).
+  void setStatusAnswer(std::string bytes) { status_.offline = std::move(bytes); }
+  const std::string& statusAnswer() const { return status_.offline; }
 
   // The printer's own character table (its setting), and the one it prints
   // in now: ESC t selects another, ESC @ and reset bring back its own.
@@ -54,7 +56,7 @@ class Printer {
   void followTable(const std::vector<escpos::Command>& commands, size_t from);
 
   escpos::Decoder decoder_;
-  std::string statusAnswer_ = std::string(1, kStatusReady);
+  StatusState status_{std::string(1, kStatusReady)};
   std::string received_;
   std::vector<escpos::Command> decoded_;
   std::vector<escpos::Command> scratch_;  // decoded past the record's limit

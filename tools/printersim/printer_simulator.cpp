@@ -134,16 +134,22 @@ bool PrinterSimulator::readInput() {
     ssize_t n = read(pty_->master(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return true;  // EAGAIN: all read; EIO while no slave is open
-    std::string_view bytes(buffer, static_cast<size_t>(n));
-    std::string answers;
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      answers = printer_.receive(bytes);
-    }
-    pty_->writeAsDevice(answers);
-    if (receiver_) receiver_(bytes);
+    feed(std::string_view(buffer, static_cast<size_t>(n)),
+         [this](std::string_view answers) { pty_->writeAsDevice(answers); });
   }
   return false;
+}
+
+void PrinterSimulator::feed(std::string_view bytes,
+                            const std::function<void(std::string_view)>& answer) {
+  std::lock_guard<std::mutex> whole(feeding_);
+  std::string answers;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    answers = printer_.receive(bytes);
+  }
+  if (!answers.empty()) answer(answers);
+  if (receiver_) receiver_(bytes);
 }
 
 }  // namespace kestrune::printersim

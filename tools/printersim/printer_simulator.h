@@ -35,6 +35,11 @@ class PrinterSimulator {
     receiver_ = std::move(receiver);
   }
 
+  // Bytes from the line or another way (the network port): decoded, the
+  // printer's answers given to answer, then the bytes handed to the receiver,
+  // in the same receipts whichever way they came.
+  void feed(std::string_view bytes, const std::function<void(std::string_view)>& answer);
+
   // The printer's own character table; set it before start.
   void setCodePage(escpos::CodePage page);
 
@@ -55,6 +60,9 @@ class PrinterSimulator {
   bool readInput();
   std::string sync();
 
+  // Keeps each piece of bytes whole from the printer to the receiver when the
+  // line and the network port feed it at once. Taken before mutex_.
+  std::mutex feeding_;
   // Guards printer_, quit_, the sync counters and the wake-up pipe's opening
   // and closing: it is woken with the lock held, so that it cannot close
   // meanwhile.

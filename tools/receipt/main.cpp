@@ -14,16 +14,18 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--code-page PC437|PC858]\n"
+    "usage: kestrune-receipt [--model CODE] [--paper 80|58] [--code-page NAME]\n"
     "                        [--font FILE] IN.bin OUT.png\n"
     "       kestrune-receipt --page DIR\n"
     "Renders the bytes a receipt printer received (IN.bin) as the picture of the\n"
-    "paper (OUT.png): cuts as torn edges, drawer pulses and bytes that print\n"
-    "nothing as markers beside the paper. --model picks the character grid (default\n"
+    "paper (OUT.png): cuts as torn edges, drawer pulses and what is not drawn\n"
+    "as notes beside the paper; OUT.txt beside it is the receipt's text as printed,\n"
+    "with its barcodes, pictures, cuts and drawer pulses on lines of their own.\n"
+    "--model picks the character grid (default\n"
     "KC1), --paper the paper width in mm (default 80; a paper-width command in the\n"
-    "bytes wins), --code-page the printer's character table (default PC437; ESC t in\n"
-    "the bytes selects another). --page rewrites the session page DIR/index.html\n"
-    "from the folder.\n";
+    "bytes wins), --code-page the printer's character table: PC437 (the default),\n"
+    "PC850, PC852, PC858, PC866 or WPC1252 (ESC t in the bytes selects another).\n"
+    "--page rewrites the session page DIR/index.html from the folder.\n";
 
 struct Arguments {
   std::string model = "KC1";
@@ -60,7 +62,7 @@ bool Parse(int argc, char** argv, Arguments* arguments, std::string* error) {
     if (option == "--code-page") {
       auto table = kestrune::escpos::CodePageNamed(value);
       if (!table) {
-        *error = "code page is PC437 or PC858, not " + value;
+        *error = "code page is " + kestrune::escpos::CodePageList() + ", not " + value;
         return false;
       }
       arguments->table = *table;
@@ -97,9 +99,15 @@ int Render(const Arguments& arguments) {
   if (renderer) {
     auto commands = kestrune::escpos::DecodeAll(bytes.str());
     unsigned width = PaperWidthAfter(commands, arguments.millimetres);
-    Canvas picture =
-        renderer->render(commands, GeometryFor(arguments.model, width), arguments.table);
-    if (WritePng(picture, arguments.output, &error)) return 0;
+    Layout layout = LayOut(commands, GeometryFor(arguments.model, width), arguments.table);
+    Canvas picture = renderer->render(layout);
+    std::string transcript = TranscriptPath(arguments.output);
+    if (WritePng(picture, arguments.output, &error)) {
+      std::ofstream out(transcript, std::ios::binary);
+      out << TranscriptText(layout);
+      if (out.flush()) return 0;
+      error = "cannot write " + transcript;
+    }
   }
   std::fprintf(stderr, "kestrune-receipt: %s\n", error.c_str());
   return 1;

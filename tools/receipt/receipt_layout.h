@@ -3,6 +3,7 @@
 // first piece of paper and from the left edge of the print area: characters,
 // images, marks beside the paper and the pieces the cuts make. The renderer
 // draws it.
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,16 @@ struct PlacedCharacter {
   char32_t character = 0;  // what the byte prints in the table it came in
   unsigned widthFactor = 1;
   unsigned heightFactor = 1;
+  unsigned cellWidth = 12;  // the font's cell (font A or B), before the factors
+  unsigned cellHeight = 24;
+  int advance = 12;        // dots to the next character, its spacing included
+  bool bold = false;       // emphasis or double-strike: printed twice, a dot apart
+  unsigned underline = 0;  // dots
+  bool reverse = false;    // white on black
 };
 
 struct PlacedImage {
+  int x = 0;
   int y = 0;
   const escpos::RasterImage* image = nullptr;  // in the commands laid out
   unsigned scaleX = 1;
@@ -52,7 +60,11 @@ struct Layout {
   std::vector<PlacedImage> images;
   std::vector<Mark> marks;
   std::vector<Piece> pieces;
-  std::vector<std::string> unknown;  // each unknown command's bytes in hex, in order
+  std::vector<std::string> unknown;                // the notes: what was not drawn, in order
+  std::deque<escpos::RasterImage> columnPictures;  // ESC * pictures and symbols, as raster rows
+  // The receipt as text, a line each: the printed lines in Unicode (UTF-8),
+  // "[EAN-13 5901234123457]", "[picture 240x96]", "[cut]", "[drawer pin 2]".
+  std::vector<std::string> transcript;
   int height = 0;
 };
 
@@ -62,6 +74,11 @@ struct Layout {
 // no longer than they do.
 Layout LayOut(const std::vector<escpos::Command>& commands, const PaperGeometry& geometry,
               escpos::CodePage table = escpos::CodePage::kPc437);
+
+// The transcript's text: its lines, each ended by a line end.
+std::string TranscriptText(const Layout& layout);
+// Where the transcript of a picture goes: OUT.png gives OUT.txt.
+std::string TranscriptPath(const std::string& picturePath);
 
 // The name of the number-th unknown command ("?3") and the gap after it.
 std::string Numbered(size_t number, const char* gap);

@@ -66,20 +66,38 @@ void DrawPiece(Canvas& canvas, const Frame& frame, const Piece& piece, const Pie
   }
 }
 
-// From the print area's left margin; what lies beyond its width is not printed.
+// From its place in the print area; what lies beyond the area is not printed.
 void DrawImage(Canvas& canvas, const Frame& frame, const PlacedImage& placed) {
   const escpos::RasterImage& image = *placed.image;
-  unsigned width =
-      std::min<unsigned>(image.widthBytes * 8u * placed.scaleX, unsigned(frame.printDots));
+  int room = std::max(0, frame.printDots - placed.x);
+  unsigned width = std::min<unsigned>(image.widthBytes * 8u * placed.scaleX, unsigned(room));
   int top = frame.top + placed.y;
   for (unsigned y = 0; y < image.heightDots; ++y) {
     int row = top + static_cast<int>(y * placed.scaleY);
     for (unsigned x = 0; x * placed.scaleX < width; ++x) {
       if (!image.dot(x, y)) continue;
       int w = static_cast<int>(std::min(placed.scaleX, width - x * placed.scaleX));
-      canvas.fill(frame.printX(static_cast<int>(x * placed.scaleX)), row, w,
+      canvas.fill(frame.printX(placed.x + static_cast<int>(x * placed.scaleX)), row, w,
                   static_cast<int>(placed.scaleY), Ink::kPrint);
     }
+  }
+}
+
+// Reverse fills the cell and prints the character white; emphasis prints it
+// a second time one dot to the right; the underline runs under the whole
+// cell, its spacing included.
+void DrawCharacter(Canvas& canvas, Glyphs& glyphs, const Frame& frame, const PlacedCharacter& c) {
+  int x = frame.printX(c.x);
+  int y = frame.top + c.y;
+  int height = static_cast<int>(c.cellHeight * c.heightFactor);
+  Ink ink = c.reverse ? Ink::kPaper : Ink::kPrint;
+  if (c.reverse) canvas.fill(x, y, c.advance, height, Ink::kPrint);
+  const auto& mask = glyphs.character(c.character);
+  canvas.stamp(mask, x, y, c.widthFactor, c.heightFactor, ink);
+  if (c.bold) canvas.stamp(mask, x + 1, y, c.widthFactor, c.heightFactor, ink);
+  if (c.underline > 0) {
+    int thickness = static_cast<int>(c.underline);
+    canvas.fill(x, y + height - thickness, c.advance, thickness, ink);
   }
 }
 
@@ -151,11 +169,8 @@ Canvas ReceiptRenderer::render(const Layout& layout) {
     DrawLabel(canvas, labels, EdgeNote(piece), frame.right() + 12,
               frame.top + piece.bottom - static_cast<int>(kLabelHeight), kGutter - 16, Ink::kNote);
   }
-  Glyphs& text = glyphs_.of(layout.geometry.cellWidth, layout.geometry.cellHeight);
-  for (const PlacedCharacter& c : layout.characters) {
-    canvas.stamp(text.character(c.character), frame.printX(c.x), frame.top + c.y, c.widthFactor,
-                 c.heightFactor, Ink::kPrint);
-  }
+  for (const PlacedCharacter& c : layout.characters)
+    DrawCharacter(canvas, glyphs_.of(c.cellWidth, c.cellHeight), frame, c);
   for (const PlacedImage& image : layout.images) DrawImage(canvas, frame, image);
   DrawMarks(canvas, labels, frame, layout);
   if (!layout.unknown.empty()) {

@@ -80,10 +80,12 @@ bool SessionWriter::write(const Receipt& receipt, std::string* error) {
   millimetres_ = PaperWidthAfter(receipt.commands, millimetres_);
   std::string name = ReceiptName(next_++);
   std::string base = dir_ + "/" + name;
-  Canvas picture = renderer_->render(receipt.commands, GeometryFor(model_, millimetres_), table_);
+  Layout layout = LayOut(receipt.commands, GeometryFor(model_, millimetres_), table_);
+  Canvas picture = renderer_->render(layout);
   table_ = TableAfter(receipt.commands, ownTable_, table_);
   if (!WriteBytes(base + ".bin", receipt.bytes, error)) return false;
   if (!WritePng(picture, base + ".png", error)) return false;
+  if (!WriteBytes(base + ".txt", TranscriptText(layout), error)) return false;
   if (!AppendEvent(dir_ + "/" + kReceiptEvents, "receipt", name)) {
     *error = "cannot write " + dir_ + "/" + kReceiptEvents;
     return false;

@@ -122,6 +122,7 @@ bool ChildSimulator::awaitReady(std::string* error) {
   while (ReadLine(output_, kReadyWaitMs, &pending, &line)) {
     if (line == "ready") return !pty_.empty() && controlPort_ > 0;
     if (line.rfind("pty ", 0) == 0) pty_ = line.substr(4);
+    if (line.rfind("listen ", 0) == 0) listen_ = line.substr(7);
     if (line.rfind("control ", 0) == 0) controlPort_ = std::atoi(line.c_str() + 8);
   }
   *error = argv_[0] + " did not get ready";

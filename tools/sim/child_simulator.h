@@ -25,6 +25,8 @@ class ChildSimulator {
   std::string request(const std::string& line) const;
 
   const std::string& pty() const { return pty_; }
+  // The printer's network port as it announced it ("HOST:PORT"); empty: none.
+  const std::string& listenAddress() const { return listen_; }
   pid_t pid() const { return pid_; }
 
  private:
@@ -34,6 +36,7 @@ class ChildSimulator {
   pid_t pid_ = -1;
   int output_ = -1;  // the child's standard output, kept open for its lifetime
   std::string pty_;
+  std::string listen_;
   int controlPort_ = 0;
 };
 

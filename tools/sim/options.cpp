@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "simcommon/program_options.h"
+#include "simcommon/raw_port_server.h"
 
 namespace kestrune::sim {
 
@@ -17,7 +18,8 @@ const char kUsage[] =
     "end of input, SIGINT or SIGTERM.\n"
     "  --model CODE        terminal model: KA1 KA2 KB1 KC1 KC2 KD1 KE1 KF1 KG1 (KC1)\n"
     "  --paper 58|80       paper width in mm (80)\n"
-    "  --code-page PC437|PC858  the printer's character table (PC437); also\n"
+    "  --code-page NAME    the printer's character table: PC437 (the default),\n"
+    "                      PC850, PC852, PC858, PC866 or WPC1252; also\n"
     "                      exported as KESTRUNE_CODE_PAGE for the checkout\n"
     "  --printer serial|usb  how the printer is connected (serial); usb makes the\n"
     "                      USB printer tree of the Linux library under DIR/usb\n"
@@ -28,6 +30,10 @@ const char kUsage[] =
     "  --instance NAME     KESTRUNE_INSTANCE for the checkout (not set)\n"
     "  --weight KG         what lies on the plate at start, in kg (nothing)\n"
     "  --control PORT      TCP control port on 127.0.0.1 (0: any free port)\n"
+    "  --listen [HOST:]PORT  the printer also takes ESC/POS on this TCP port, as a\n"
+    "                      network printer's raw port (9100 by convention; HOST\n"
+    "                      127.0.0.1 unless given); exported as\n"
+    "                      KESTRUNE_SIM_PRINTER_ADDRESS"
     "  --no-stdin          take commands on the control port only\n"
     "  --scalesim PATH, --printersim PATH   the simulator programs (found beside\n"
     "                      kestrune-sim, in the build tree, or on PATH)\n"
@@ -68,7 +74,9 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     // The printer simulator's tables (escpos/code_pages.h).
     std::string name;
     for (char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (name != "PC437" && name != "PC858") return bad();
+    if (name != "PC437" && name != "PC850" && name != "PC852" && name != "PC858" &&
+        name != "PC866" && name != "WPC1252")
+      return bad();
     options->codePage = name;
   } else if (option == "--printer") {
     if (value != "serial" && value != "usb") return bad();
@@ -79,6 +87,10 @@ bool Take(std::string_view option, std::string_view value, Options* options, std
     if (!TakePort(value, &options->printerPort)) return bad();
   } else if (option == "--control") {
     if (!simcommon::ParseNumber(value, &options->controlPort)) return bad();
+  } else if (option == "--listen") {
+    simcommon::ListenAddress address;
+    if (!simcommon::ParseListenAddress(value, &address, error)) return false;
+    options->listen = value;
   } else if (option == "--dir") {
     options->dir = value;
   } else if (option == "--wine-prefix") {

@@ -18,6 +18,7 @@ struct Options {
   std::string weight;      // what lies on the plate at start, in kg; empty: nothing
   std::string scalesim;    // the simulator programs; empty: found beside this one
   std::string printersim;
+  std::string listen;  // the printer's raw network port, [HOST:]PORT; empty: none
   uint16_t controlPort = 0;
   bool readStdin = true;
   bool help = false;

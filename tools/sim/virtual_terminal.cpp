@@ -105,6 +105,13 @@ bool VirtualTerminal::start(std::string* error) {
     }
     printerExtras_.insert(printerExtras_.end(), {"--code-page", options_.codePage});
   }
+  if (!options_.listen.empty()) {
+    if (!Lists(printerHelp, "--listen")) {
+      *error = "the printer simulator " + printersim_ + " has no --listen";
+      return false;
+    }
+    printerExtras_.insert(printerExtras_.end(), {"--listen", options_.listen});
+  }
   if (!options_.weight.empty() && !SetLoad(options_.weight, &state_, error)) return false;
   if (!WriteFileAtomically(configPath(), ConfigurationText(options_, dir_), error)) return false;
   if (!plug(true, error) || !plug(false, error)) {
@@ -138,6 +145,9 @@ std::vector<std::string> VirtualTerminal::exports(int controlPort) const {
     lines.push_back("export KESTRUNE_INSTANCE=" + ShellQuoted(options_.instance));
   if (!options_.codePage.empty())
     lines.push_back("export KESTRUNE_CODE_PAGE=" + ShellQuoted(options_.codePage));
+  if (printer_ && !printer_->listenAddress().empty())
+    lines.push_back("export KESTRUNE_SIM_PRINTER_ADDRESS=" +
+                    ShellQuoted(printer_->listenAddress()));
   // The Linux library reads this terminal's configuration wherever it is
   // installed. Not for the Windows library under Wine, which takes its
   // environment from here too but reads paths of its own: it reads the copy
