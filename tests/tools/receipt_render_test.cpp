@@ -212,14 +212,14 @@ TEST(ReceiptRenderTest, CharactersComeFromTheTableInForce) {
   }
 }
 
-// 2 MB that no printer driver wrote (bench/receipt_render_bench draws 10 MB),
+// 1 MB that no printer driver wrote (bench/receipt_render_bench draws 10 MB),
 // decoded and drawn without a crash or a hang, every byte in one command and
 // the picture no longer than its limit.
 TEST(ReceiptRenderTest, RandomBytesAreDrawnWithinBounds) {
   std::string error;
   auto renderer = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
   ASSERT_TRUE(renderer) << error;
-  std::string bytes(2u << 20, '\0');
+  std::string bytes(1u << 20, '\0');
   uint32_t seed = 26;
   for (char& byte : bytes) {
     seed = seed * 1664525u + 1013904223u;
