@@ -175,8 +175,9 @@ bool ReadFile(const char* path, bitmap::AlignedBuffer& buffer) {
 // The library's file and blocks are the reference's, byte for byte.
 bool SameBytes(const std::string& source) {
   std::vector<std::string> reference;
-  ReferenceConvert(source.c_str(), "reference.bmp");
-  if (!ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str())) return false;
+  if (!ReferenceConvert(source.c_str(), "reference.bmp") ||
+      !ReferenceEncode("reference.bmp", reference) || !LibraryPrint(source.c_str()))
+    return false;
   bool same =
       ReadAll("reference.bmp") == ReadAll("monochrome.bmp") && gLibrary.Count() == reference.size();
   for (uint32_t b = 0; same && b < reference.size(); ++b) {
@@ -215,19 +216,27 @@ int Distances(double seconds) {
     const auto at = [&](long residue) { return memory.data() + ((residue % 4096) + 4096) % 4096; };
     uint8_t* readInto = at(static_cast<long>(bitmap::kHeadersSize) + distance);
     const uint8_t* writeFrom = at(static_cast<long>(bitmap::kHeadersSize) - distance);
+    // A copy that fails or stops short makes the figures of this distance void.
+    bool whole = true;
     const auto copy = [&](const char* mode, bool reading) {
       std::FILE* file = std::fopen(path.c_str(), mode);
-      if (file == nullptr) return;
+      if (file == nullptr) {
+        whole = false;
+        return;
+      }
       std::setvbuf(file, nullptr, _IONBF, 0);
       std::fseek(file, static_cast<long>(bitmap::kHeadersSize), SEEK_SET);
-      if (reading)
-        std::fread(readInto, 1, bytes, file);
-      else
-        std::fwrite(writeFrom, 1, bytes, file);
+      const std::size_t copied =
+          reading ? std::fread(readInto, 1, bytes, file) : std::fwrite(writeFrom, 1, bytes, file);
+      whole = copied == bytes && whole;
       std::fclose(file);
     };
     const double read = MedianMs(seconds, [&] { copy("rb", true); });
     const double write = MedianMs(seconds, [&] { copy("r+b", false); });
+    if (!whole) {
+      std::printf("%9d: %s could not be copied whole\n", distance, path.c_str());
+      return 1;
+    }
     std::printf("%9d %8.3f %8.3f\n", distance, read, write);
     std::printf("DISTANCE %d %.4f %.4f\n", distance, read, write);
   }
@@ -261,6 +270,8 @@ const char* PathName(bitmap::ThresholdPath path) {
       return "ssse3";
     case bitmap::ThresholdPath::Sse2:
       return "sse2";
+    case bitmap::ThresholdPath::Neon:
+      return "neon";
     default:
       return "scalar";
   }
@@ -275,12 +286,19 @@ struct Figures {
   double call = 0;  // PrintBitmapFile
 };
 
-// Every threshold loop this processor has, pixels at 54; the best loop is
-// left in use.
-void ThresholdLoops(const Size& size, const std::string& source, double seconds, Figures& f) {
-  for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                     bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
+// Every threshold loop this processor has, pixels at 54, each first checked
+// to give the reference's bytes; the best loop is left in use.
+bool ThresholdLoops(const Size& size, const std::string& source, double seconds, Figures& f) {
+  for (bitmap::ThresholdPath path :
+       {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2, bitmap::ThresholdPath::Ssse3,
+        bitmap::ThresholdPath::Avx2, bitmap::ThresholdPath::Neon}) {
     if (!bitmap::UseThresholdPath(path)) continue;
+    if (!SameBytes(source)) {
+      std::printf("%s: the %s loop's bytes differ from the reference's\n", SizeName(size).c_str(),
+                  PathName(path));
+      bitmap::UseThresholdPath(bitmap::BestThresholdPath());
+      return false;
+    }
     const double library = MedianMs(seconds, [&] { LibraryPrint(source.c_str()); });
     if (path == bitmap::BestThresholdPath()) f.library = library;
     std::printf("%10s %-6s %8.3f %12.3f %10.3f %8.3f %8.3f\n", SizeName(size).c_str(),
@@ -290,6 +308,7 @@ void ThresholdLoops(const Size& size, const std::string& source, double seconds,
                 f.reference, library);
   }
   bitmap::UseThresholdPath(bitmap::BestThresholdPath());
+  return true;
 }
 
 // One print of `placed` against one of `base`, alternately: the median of the
@@ -374,12 +393,14 @@ bool MeasureSize(const Size& size, double seconds, bool& met) {
   bitmap::AlignedBuffer whole;
   if (!whole.ReserveFor(fs::file_size(source), 0)) return false;
   f.read = MedianMs(seconds, [&] { ReadFile(source.c_str(), whole); });
+  bool referenceWhole = true;
   f.reference = MedianMs(seconds, [&] {
     std::vector<std::string> blocks;
-    ReferenceConvert(source.c_str(), "reference.bmp");
-    ReferenceEncode("reference.bmp", blocks);
+    referenceWhole = ReferenceConvert(source.c_str(), "reference.bmp") &&
+                     ReferenceEncode("reference.bmp", blocks) && referenceWhole;
   });
-  ThresholdLoops(size, source, seconds, f);
+  if (!referenceWhole) return false;
+  if (!ThresholdLoops(size, source, seconds, f)) return false;
   if (!Placements(size, source, f) || !Call(size, source, seconds, f)) return false;
   met = Verdict(size, f) && met;
   return true;

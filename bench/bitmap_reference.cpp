@@ -17,14 +17,14 @@ void PutLe32(unsigned char* p, uint32_t v) {
 
 }  // namespace
 
-void ReferenceConvert(const char* source, const char* target) {
+bool ReferenceConvert(const char* source, const char* target) {
   FILE* in = std::fopen(source, "rb");
   std::remove(target);  // as the library does: no flush of a truncated file at close
   FILE* out = std::fopen(target, "wb");
   if (in == nullptr || out == nullptr) {
     if (in) std::fclose(in);
     if (out) std::fclose(out);
-    return;
+    return false;
   }
   unsigned char head[54];
   if (std::fread(head, 1, 54, in) != 54) head[0] = 0;
@@ -45,8 +45,13 @@ void ReferenceConvert(const char* source, const char* target) {
   unsigned char* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * 3 + 4));
   unsigned char* row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(r)));
   const int32_t skip = w % 8 == 0 ? -1 : (w % 8 == 7 ? w - 1 : w / 8 * 8);
+  const size_t stride = static_cast<size_t>(w) * 3 + w % 4;
+  bool whole = true;
   for (int32_t y = 0; y < h; ++y) {
-    std::fread(pixels, 1, static_cast<size_t>(w) * 3 + w % 4, in);
+    if (std::fread(pixels, 1, stride, in) != stride) {
+      whole = false;
+      break;
+    }
     std::memset(row, 0xFF, static_cast<size_t>(r));
     int32_t bit = 0;
     for (int32_t x = 0; x < w; ++x) {
@@ -62,6 +67,7 @@ void ReferenceConvert(const char* source, const char* target) {
   std::free(row);
   std::fclose(in);
   std::fclose(out);
+  return whole;
 }
 
 bool ReferenceEncode(const char* path, std::vector<std::string>& blocks) {
@@ -84,9 +90,15 @@ bool ReferenceEncode(const char* path, std::vector<std::string>& blocks) {
   unsigned char* raw = static_cast<unsigned char*>(std::calloc(s + 10, 1));
   unsigned char* rows = static_cast<unsigned char*>(std::calloc(s + 10, 1));
   unsigned char palette[8];
-  std::fread(palette, 1, 8, in);
-  std::fread(raw, 1, s, in);
+  const bool whole = std::fread(palette, 1, 8, in) == 8 && std::fread(raw, 1, s, in) == s;
   std::fclose(in);
+  if (!whole) {
+    std::free(full);
+    std::free(last);
+    std::free(raw);
+    std::free(rows);
+    return false;
+  }
   const uint32_t groupEnd = (w + 31) / 32 * 32;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t bit = w; bit < groupEnd; ++bit)

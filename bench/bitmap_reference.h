@@ -9,7 +9,8 @@
 
 namespace kestrune::bench {
 
-void ReferenceConvert(const char* source, const char* target);
+// False when a file cannot be opened or ends before its pixels do.
+bool ReferenceConvert(const char* source, const char* target);
 // The blocks of the one-bit file, each its own heap buffer as in the ring.
 bool ReferenceEncode(const char* path, std::vector<std::string>& blocks);
 

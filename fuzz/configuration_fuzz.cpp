@@ -15,6 +15,7 @@
 #include "config/settings_walk.h"
 #include "config/xml_load.h"
 #include "fuzz_check.h"
+#include "support/instant_clock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,6 +40,9 @@ const config::SettingValues& DefaultValues() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The pause before a broken file is read again returns at once.
+  static test::InstantClock* clock = new test::InstantClock;  // lives to the end of the process
+  (void)clock;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string file = Directory().File("DalvexKestrune.xml");
   const std::string backup = file + ".broken";

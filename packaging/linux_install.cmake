@@ -63,10 +63,22 @@ if(KESTRUNE_HELP2MAN AND NOT KESTRUNE_SANITIZE AND NOT KESTRUNE_FUZZ)
       set(program ${tool})
     endif()
     set(page ${CMAKE_CURRENT_BINARY_DIR}/${program}.1)
+    # help2man runs the program it describes: in a cross build the target's
+    # program runs under the emulator, through a script of the program's name
+    # (help2man names the page after it).
+    set(runner $<TARGET_FILE:${tool}>)
+    if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+      list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+      set(runner ${CMAKE_CURRENT_BINARY_DIR}/emulated/${program})
+      file(GENERATE OUTPUT ${runner}
+           CONTENT "#!/bin/sh\nexec ${emulator} '$<TARGET_FILE:${tool}>' \"$@\"\n"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                            WORLD_READ WORLD_EXECUTE)
+    endif()
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${KESTRUNE_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
               --opt-include=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.h2m
-              --output=${page} $<TARGET_FILE:${tool}>
+              --output=${page} ${runner}
       COMMAND gzip -9nf ${page}
       DEPENDS ${tool} ${CMAKE_CURRENT_SOURCE_DIR}/man
       VERBATIM)
@@ -117,6 +129,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # component dependency below).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack labels the packages with the machine's architecture; a cross build's
+# are the target's (dpkg-architecture names it from the GNU triplet).
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "no Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE}: "
+                        "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+  endif()
+endif()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KESTRUNE_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # shlibs for the programs built against it.

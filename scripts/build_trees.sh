@@ -14,7 +14,11 @@
 #                bitness (ctest -L bitness; KESTRUNE_WINDOWS64_ALL=1 builds
 #                all its tests), with the 64-bit Wine prefix; after windows,
 #                whose DLL shares a terminal with it in one of them
-#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh)
+#     packaging  out/packaging: the Debian packages (scripts/build_packages.sh),
+#                every warning an error
+#     arm64      out/packaging-arm64: the arm64 packages with the library's own
+#                tests, cross-compiled (build_packages.sh --arch arm64 --tests)
+#     armhf      out/packaging-armhf: the same for armhf
 # With --status, each tree's output goes to DIR/build-TREE.log and, when it is
 # done, its exit status to DIR/build-TREE.status (test.sh waits for these);
 # the first tree that fails ends the script.
@@ -27,7 +31,7 @@ if [ "${1:-}" = --status ]; then
   status_dir=$2
   shift 2
 fi
-[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|windows64|packaging..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--status DIR] linux|asan|tsan|fuzz|windows|windows64|packaging|arm64|armhf..." >&2; exit 2; }
 
 # A tree first configured with another compiler starts again: CMake would
 # drop its cache and with it the options given.
@@ -50,6 +54,11 @@ build_windows64() {
   [ "${#targets[@]}" -eq 0 ] || extra+=(-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
   configure_windows64 "$out/windows64" "${extra[@]}"
   WINEPREFIX=$wine64_prefix_dir cmake --build "$out/windows64" -j "$jobs" "${targets[@]}"
+}
+
+# A package tree of another architecture that also holds the library's tests.
+cross_tree() {  # arch
+  KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --arch "$1" --werror --tests "$out/packaging-$1"
 }
 
 build_tree() {  # tree
@@ -82,7 +91,8 @@ build_tree() {  # tree
       cmake --build "$out/windows" -j "$jobs"
       ;;
     windows64) build_windows64 ;;
-    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" "$out/packaging" ;;
+    packaging) KESTRUNE_JOBS=$jobs "$here/build_packages.sh" --werror "$out/packaging" ;;
+    arm64 | armhf) cross_tree "$1" ;;
     *) echo "build_trees.sh: no tree $1" >&2; return 2 ;;
   esac
 }

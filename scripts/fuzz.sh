@@ -8,6 +8,12 @@
 #     -j  fuzzing processes per target, sharing one corpus (default 1)
 #     -a  all targets at the same time instead of one after the other
 #     -b  build the targets only
+#   fuzz.sh --long [-p processors] [-t seconds] [target...]
+#     every target to 10 million executions, one process each, as many at a
+#     time as -p says (default all processors); -t stops a target earlier.
+#     Prints a Markdown table of the executions, the rate, the coverage
+#     (libFuzzer's edges and features) and the findings, also kept in
+#     out/fuzz-long.md, for docs/testing.md.
 # The corpus grows in out/fuzz-corpus/<target>; the seeds in fuzz/corpus stay
 # as committed. Inputs that crashed are kept in out/fuzz-artifacts/<target>.
 set -euo pipefail
@@ -17,10 +23,19 @@ seconds=3600
 processes=1
 together=""
 build_only=""
-while getopts "t:j:ab" option; do
+long=""
+long_runs=10000000
+pool=$(nproc)
+if [ "${1:-}" = --long ]; then
+  long=1
+  seconds=0  # no limit unless -t gives one
+  shift
+fi
+while getopts "t:j:p:ab" option; do
   case $option in
     t) seconds=$OPTARG ;;
     j) processes=$OPTARG ;;
+    p) pool=$OPTARG ;;
     a) together=1 ;;
     b) build_only=1 ;;
     *) exit 2 ;;
@@ -49,9 +64,11 @@ run_target() {  # name corpus dict [option...]
   mkdir -p "$corpus" "$artifacts" "$logs"
   local options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1
     -artifact_prefix="$artifacts/")
+  [ -z "$long" ] || options+=(-runs="$long_runs")
   [ "$dict" = - ] || options+=(-dict="$dict")
   options+=("$@")
-  local pids=() pid failed=0
+  local pids=() pid failed=0 began
+  began=$(date +%s)
   for ((i = 0; i < processes; i++)); do
     "$build/fuzz/${name}_fuzz" "${options[@]}" "$corpus" "$seeds" </dev/null >"$logs/$i.log" 2>&1 &
     pids+=($!)
@@ -68,8 +85,27 @@ run_target() {  # name corpus dict [option...]
     fi
   done
   [ "$failed" -eq 0 ] || [ "$crashes" -gt 0 ] || crashes=1
-  printf '%-16s %12d executions in %ss x %d  %d crashes\n' "$name" "$runs" "$seconds" "$processes" "$crashes"
+  if [ -n "$long" ]; then
+    long_row "$name" "$runs" "$crashes" "$logs/0.log" "$corpus" $(($(date +%s) - began)) \
+      >"$scratch/long-$name"
+  else
+    printf '%-16s %12d executions in %ss x %d  %d crashes\n' "$name" "$runs" "$seconds" "$processes" "$crashes"
+  fi
   [ "$crashes" -eq 0 ]
+}
+
+# One row of the --long table: executions, time, rate, coverage at the end,
+# the corpus, findings.
+long_row() {  # name runs crashes log corpus seconds
+  local name=$1 runs=$2 crashes=$3 log=$4 corpus=$5 time=$6 rate last cov ft reached
+  rate=$((runs / (time > 0 ? time : 1)))
+  last=$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -n1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  reached=yes
+  [ "$runs" -ge "$long_runs" ] || reached="no: stopped at the time limit"
+  printf '| `%s` | %d | %s | %d s | %d/s | %s edges, %s features | %d inputs | %d |\n' "$name" "$runs" \
+    "$reached" "$time" "$rate" "${cov:-?}" "${ft:-?}" "$(find "$corpus" -type f | wc -l)" "$crashes"
 }
 
 status=0
@@ -77,7 +113,11 @@ runs=()
 while read -r name seeds dict extra; do
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
   # shellcheck disable=SC2086  # the options are words
-  if [ -n "$together" ]; then
+  if [ -n "$long" ]; then
+    # At most `pool` targets at a time: the next one starts when one ends.
+    while [ "$(jobs -rp | wc -l)" -ge "$pool" ]; do wait -n || status=1; done
+    run_target "$name" "$seeds" "$dict" $extra &
+  elif [ -n "$together" ]; then
     run_target "$name" "$seeds" "$dict" $extra &
     runs+=($!)
   else
@@ -85,4 +125,12 @@ while read -r name seeds dict extra; do
   fi
 done <"$build/fuzz/targets.txt"
 for run in "${runs[@]}"; do wait "$run" || status=1; done
+if [ -n "$long" ]; then
+  while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || status=1; done
+  {
+    echo "| Target | Executions | 10 M reached | Time | Rate | Coverage at the end | Corpus | Crashes, leaks, sanitizer reports |"
+    echo "|---|---|---|---|---|---|---|---|"
+    cat "$scratch"/long-* 2>/dev/null
+  } | tee "$out/fuzz-long.md"
+fi
 exit $status

@@ -3,7 +3,8 @@
 #   setup.sh          everything: both builds, the tests, Wine
 #   setup.sh demo     only what the Linux library and the simulated terminal need
 #   setup.sh packages only what scripts/build_packages.sh needs
-#   setup.sh list [demo|packages]  prints those packages, a line each, and installs nothing
+#   setup.sh cross    what build_packages.sh --arch arm64|armhf needs, and qemu-user
+#   setup.sh list [demo|packages|cross]  prints those packages, a line each, and installs nothing
 set -euo pipefail
 demo_packages=(cmake ninja-build g++ make pkg-config libpugixml-dev)
 # The configuration file is judged well formed by expat.
@@ -43,10 +44,23 @@ packages+=(llvm lld)
 # The x64 DLL and its tests under 64-bit Wine (wine64 beside wine32: one
 # prefix runs both), and Wine's Windows headers for the Visual C++ style client.
 packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 libwine-dev)
+# The arm64 and armhf packages: Debian's cross compilers and the target's own
+# development packages beside the machine's (multiarch); qemu-user for their
+# tests (binfmt-support registers it where the kernel lets it).
+cross_architectures=(arm64 armhf)
+cross_libraries=(libpugixml-dev libexpat1-dev libjpeg62-turbo-dev libfreetype-dev libpng-dev
+  libgtest-dev libbenchmark-dev libturbojpeg0-dev)
+cross_packages=("${package_build_packages[@]}" qemu-user qemu-user-binfmt binfmt-support)
+for arch in "${cross_architectures[@]}"; do
+  cross_packages+=("crossbuild-essential-$arch")
+  for library in "${cross_libraries[@]}"; do cross_packages+=("$library:$arch"); done
+done
+packages+=("${cross_packages[@]}")
 if [ "${1:-}" = list ]; then
   case ${2:-} in
     demo) printf '%s\n' "${demo_packages[@]}" ;;
     packages) printf '%s\n' "${package_build_packages[@]}" ;;
+    cross) printf '%s\n' "${cross_packages[@]}" ;;
     *) printf '%s\n' "${packages[@]}" ;;
   esac
   exit 0
@@ -67,14 +81,26 @@ install_missing() {  # package...
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
+# The target architectures of the cross builds, known to dpkg and apt.
+add_cross_architectures() {
+  local arch
+  for arch in "${cross_architectures[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+      need_update=1
+    fi
+  done
+}
 case ${1:-} in
   demo) install_missing "${demo_packages[@]}"; exit 0 ;;
   packages) install_missing "${package_build_packages[@]}"; exit 0 ;;
+  cross) add_cross_architectures; install_missing "${cross_packages[@]}"; exit 0 ;;
 esac
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
   need_update=1
 fi
+add_cross_architectures
 # Debian's pugixml and expat sources, for the Windows build: deb-src must be enabled.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then

@@ -23,6 +23,8 @@
 #              a 32-bit and a 64-bit checkout on one terminal, and its kit
 #   packaging  the Debian packages, a staged install, the packages in a fresh
 #              Debian root used as an ordinary user, and the Windows kit
+#   arm64      the arm64 packages, and the library's own tests under qemu-user
+#   armhf      the same for armhf
 #
 # The trees build one after the other in the background at the lowest
 # priority (scripts/build_trees.sh); a stage starts as soon as its tree is
@@ -40,7 +42,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-all_stages=(format linux setup leaks soak asan tsan fuzz wine wine64 packaging)
+all_stages=(format linux setup leaks soak asan tsan fuzz wine wine64 packaging arm64 armhf)
 usage() {
   echo "usage: $0 [--quick | --only STAGE,... | --skip STAGE,...] [--list]" >&2
   echo "stages: ${all_stages[*]}" >&2
@@ -84,28 +86,54 @@ test_jobs=${KESTRUNE_TEST_JOBS:-$((2 * jobs + 4 < 8 ? 8 : 2 * jobs + 4 > 16 ? 16
 
 # What each stage needs built first, and which stages may not run together.
 declare -A stage_tree=([linux]=linux [setup]=linux [leaks]=linux [soak]=linux [asan]=asan
-  [tsan]=tsan [fuzz]=fuzz [wine]=windows [wine64]="windows windows64" [packaging]="windows packaging")
+  [tsan]=tsan [fuzz]=fuzz [wine]=windows [wine64]="windows windows64" [packaging]="windows packaging"
+  [arm64]=arm64 [armhf]=armhf)
 # A group's stages run one at a time; a stage waits for every running stage
 # that has one of its groups. The suites wait for each other and for the
 # valgrind loop and the soak, which keep the processors busy; those two run
 # together.
 declare -A stage_group=([linux]="suite leaks soak" [asan]="suite leaks soak"
   [tsan]="suite leaks soak" [wine]="suite leaks soak wine" [fuzz]="suite leaks soak"
-  [wine64]="suite leaks soak" [leaks]=leaks [soak]=soak [packaging]=wine)
+  [wine64]="suite leaks soak" [leaks]=leaks [soak]=soak [packaging]=wine
+  [arm64]="suite leaks soak" [armhf]="suite leaks soak")
 declare -A stage_title=([format]="Formatting" [linux]="Linux"
   [setup]="Set-up packages"
   [leaks]="Leaks: 1000 load/unload cycles in one process under valgrind"
   [soak]="Soak: a simulated checkout day with devices unplugged and replugged"
   [asan]="Linux, address and undefined-behaviour sanitizers" [tsan]="Linux, thread sanitizer"
   [fuzz]="Fuzzing" [wine]="Windows under Wine" [wine64]="x64 Windows under 64-bit Wine"
-  [packaging]="Packaging")
+  [packaging]="Packaging"
+  [arm64]="arm64 packages, the library's tests under qemu-user"
+  [armhf]="armhf packages, the library's tests under qemu-user")
 
 run_suite() {  # dir
-  (cd "$1" && ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
+  # A virtual terminal's KESTRUNE_CONFIG in the shell would lead every test's
+  # library away from the file the test gives it.
+  (cd "$1" && env -u KESTRUNE_CONFIG ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE valgrind)
 }
 
 stage_format() { "$here/check_format.sh"; }
-stage_linux() { run_suite "$out/linux"; }
+# The as_user tests run as kestrune-tester: the tests' sources and the tree
+# readable for every user, and each folder above them open to pass through
+# (a clone under /root is not); what is opened is said.
+readable_for_test_user() {  # dir...
+  [ "$(id -u)" = 0 ] || return 0
+  chmod -R o+rX "$@"
+  local dir
+  for dir in "$@"; do
+    dir=$(dirname "$(realpath "$dir")")
+    while [ "$dir" != / ]; do
+      if [ $((0$(stat -c %a "$dir") & 1)) = 0 ]; then
+        chmod o+x "$dir" && echo "opened $dir for the tests as an ordinary user (o+x)"
+      fi
+      dir=$(dirname "$dir")
+    done
+  done
+}
+stage_linux() {
+  readable_for_test_user "$root/tests" "$out/linux"
+  run_suite "$out/linux"
+}
 # What each build uses must come from what setup.sh installs: the demo's
 # configuration and targets from `setup.sh demo`, the full builds from all of it.
 stage_setup() {
@@ -136,17 +164,62 @@ stage_wine64() {
 }
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
+# The fresh root waits mostly on the mirror and on dpkg, in a root of its own:
+# it runs beside the others, and its output follows theirs.
 stage_packaging() {
+  local fresh_log=$run_dir/packaging-fresh-root.log fresh status=0
+  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root >"$fresh_log" 2>&1 &
+  fresh=$!
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-  "$root/tests/packaging/packaging_test.sh" "$out/packaging" fresh-root
   "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
+  wait "$fresh" || status=$?
+  cat "$fresh_log"
+  return "$status"
 }
+
+# The packages of another architecture, then the library's own tests of its
+# tree (build_packages.sh --tests builds those alone) under qemu-user: run by
+# the kernel through binfmt_misc where qemu-user-binfmt can be registered, so
+# that the tests' simulators and second processes are the target's too;
+# otherwise only the tests that start no second program of the target run,
+# each under the emulator that CTest puts in front of it. Python on this
+# machine cannot load the target's library: the ctypes host runs natively.
+stage_cross() {  # arch
+  local tree=$out/packaging-$1 qemu=aarch64 folder names
+  [ "$1" = armhf ] && qemu=arm
+  "$root/tests/packaging/cross_packages_test.sh" "$tree" "$1"
+  "$root/tests/packaging/setup_packages_test.sh" full "$tree"
+  names=$(for folder in platform frame config serial scale printer bitmap; do
+    ctest --test-dir "$tree/tests/$folder" -N | sed -n 's/^ *Test *#[0-9]*: //p'
+  done | paste -sd'|')
+  local only=()
+  if qemu_binfmt "$qemu"; then
+    echo "qemu-$qemu runs the target's programs (binfmt_misc)"
+  else
+    echo "binfmt_misc cannot be registered here: only the tests that start no second program" \
+      "of the target, each under qemu-$qemu"
+    only=(-LE 'scalesim|printersim' -E '^(frame_library_test|frame_core_test)$')
+  fi
+  (cd "$tree" && GTEST_FILTER='-Modes/CtypesHost.*' ctest --output-on-failure -j "$test_jobs" \
+    --timeout 600 -R "^($names)\$" "${only[@]}")
+}
+qemu_binfmt() {  # qemu architecture (aarch64, arm): registered and enabled, or can be
+  local entry=/proc/sys/fs/binfmt_misc/qemu-$1
+  if [ ! -f /proc/sys/fs/binfmt_misc/status ]; then
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || return 1
+  fi
+  [ "$(head -n1 "$entry" 2>/dev/null)" = enabled ] ||
+    update-binfmts --enable "qemu-$1" >/dev/null 2>&1 || return 1
+  [ "$(head -n1 "$entry" 2>/dev/null)" = enabled ]
+}
+stage_arm64() { stage_cross arm64; }
+stage_armhf() { stage_cross armhf; }
 
 # The trees, in the order the stages want them.
 trees=()
-for tree in linux asan tsan fuzz windows windows64 packaging; do
+for tree in linux asan tsan fuzz windows windows64 arm64 armhf packaging; do
   for stage in "${stages[@]}"; do
     if [[ " ${stage_tree[$stage]:-} " == *" $tree "* ]]; then
       trees+=("$tree")

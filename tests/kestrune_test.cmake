@@ -90,6 +90,45 @@ function(kestrune_add_test name)
   kestrune_test_under_wine(${name})
 endfunction()
 
+# The user that the tests on the simulators run as once more, as a checkout
+# runs (not root, in dialout); empty: they run as whoever runs CTest only.
+set(KESTRUNE_TEST_USER "kestrune-tester" CACHE STRING
+    "User the simulator tests also run as (empty: none)")
+
+# kestrune_add_test_as_user(name COMMAND ...): `name` once more as
+# KESTRUNE_TEST_USER (tests/support/as_user.sh), as the test NAME_as_user
+# with the label as_user, after `name` (they share its port and files). Its
+# environment, folder and fixtures are those of `name` at the end of the
+# folder's registrations, its instance name its own. Linux builds without a
+# sanitizer only: the sanitizer stages run the same programs as root.
+function(kestrune_add_test_as_user name)
+  cmake_parse_arguments(U "" "" "COMMAND" ${ARGN})
+  if(WIN32 OR KESTRUNE_SANITIZE OR NOT KESTRUNE_TEST_USER)
+    return()
+  endif()
+  add_test(NAME ${name}_as_user
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/as_user.sh ${KESTRUNE_TEST_USER}
+                   ${U_COMMAND})
+  # A deferred call's arguments are expanded when it runs: the name goes in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _kestrune_copy_test_as_user [[${name}]])")
+endfunction()
+
+function(_kestrune_copy_test_as_user name)
+  set(copy ${name}_as_user)
+  set_tests_properties(${copy} PROPERTIES LABELS as_user DEPENDS ${name})
+  foreach(property TIMEOUT WORKING_DIRECTORY FIXTURES_REQUIRED)
+    get_test_property(${name} ${property} value)
+    if(value)
+      set_tests_properties(${copy} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  get_test_property(${name} ENVIRONMENT environment)
+  if(environment)
+    string(REGEX REPLACE "(KESTRUNE_INSTANCE=[^;]*)" "\\1_as_user" environment "${environment}")
+    set_tests_properties(${copy} PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()
+
 # The tests that differ between the 32-bit and the x64 DLL: the exports and
 # calling conventions, the import library, the process attach and the shared
 # record between processes, the unload, a checkout weighing and printing on

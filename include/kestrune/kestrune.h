@@ -19,7 +19,7 @@
  *   CutPaper, PrintBitmapFile, and OpenCashDrawerEx on the printer models) only
  *   queue work and return at once. One printer thread per process (the worker,
  *   started by the first successful OpenPrinter) sends it later, one task per
- *   cycle of about 200 ms. HS_OK means "queued", not "printed". Work still queued
+ *   cycle of about 250 ms. HS_OK means "queued", not "printed". Work still queued
  *   when the process ends or unloads the library is lost: a program must keep
  *   running until the worker has sent it.
  *

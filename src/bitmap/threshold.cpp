@@ -27,6 +27,8 @@ ThresholdKernel KernelFor(ThresholdPath path) {
       return Ssse3Kernel();
     case ThresholdPath::Sse2:
       return Sse2Kernel();
+    case ThresholdPath::Neon:
+      return NeonKernel();
     default:
       return ScalarKernel;
   }
@@ -58,6 +60,9 @@ uint8_t DropPixel(uint8_t value, int count, int skip) {
 
 }  // namespace
 
+// The NEON loop gives the scalar loop's bytes but is not picked by itself:
+// it has been timed only under qemu-user, whose timings are not a processor's
+// (there it is slower), and waits for figures from arm64 hardware.
 ThresholdPath BestThresholdPath() {
   if (Avx2Kernel() != nullptr) return ThresholdPath::Avx2;
   if (Ssse3Kernel() != nullptr) return ThresholdPath::Ssse3;

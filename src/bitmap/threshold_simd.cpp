@@ -1,9 +1,8 @@
-// The SSE2, SSSE3 and AVX2 loops of the threshold. In the SSE2 loop each lane
-// k of a step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes
-// from three overlapping loads; the lanes where a pixel starts (every third)
-// hold that pixel's sum, the others are ignored. The sum fits 16 bits and is
-// white from 32768 on, which is the lane's sign bit: a signed pack keeps it
-// and the byte mask collects it. The SSSE3 and AVX2 loops gather each pixel's
+// The SSE2, SSSE3 and AVX2 loops of the threshold, and the NEON loop of arm64. In the SSE2 loop
+// each lane k of a step computes 77 x[k] + 151 x[k+1] + 28 x[k+2] over the stored bytes from three
+// overlapping loads; the lanes where a pixel starts (every third) hold that pixel's sum, the others
+// are ignored. The sum fits 16 bits and is white from 32768 on, which is the lane's sign bit: a
+// signed pack keeps it and the byte mask collects it. The SSSE3 and AVX2 loops gather each pixel's
 // bytes with a shuffle and compute only the sums they keep.
 #include "bitmap/threshold.h"
 #include "bitmap/threshold_nibbles.h"
@@ -168,6 +167,52 @@ ThresholdKernel Avx2Kernel() {
   return __builtin_cpu_supports("avx2") ? Avx2Groups : nullptr;
 }
 
+ThresholdKernel NeonKernel() {
+  return nullptr;
+}
+
+}  // namespace kestrune::bitmap
+
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+
+namespace kestrune::bitmap {
+namespace {
+
+// Every arm64 processor has NEON. A de-interleaving load puts the 16 pixels'
+// first, second and third bytes in a vector each; their weighted sums fit 16
+// bits with bit 15 set exactly for white, and each half's eight white bits,
+// weighted 128 down to 1 and added across, make one byte of bits.
+void NeonGroups(const uint8_t* bgr, uint32_t groups, uint8_t* bits) {
+  const uint8x8_t place = {128, 64, 32, 16, 8, 4, 2, 1};
+  for (uint32_t g = 0; g < groups; ++g, bgr += 48, bits += 2) {
+    const uint8x16x3_t pixels = vld3q_u8(bgr);
+    uint16x8_t low = vmull_u8(vget_low_u8(pixels.val[0]), vdup_n_u8(77));
+    low = vmlal_u8(low, vget_low_u8(pixels.val[1]), vdup_n_u8(151));
+    low = vmlal_u8(low, vget_low_u8(pixels.val[2]), vdup_n_u8(28));
+    uint16x8_t high = vmull_high_u8(pixels.val[0], vdupq_n_u8(77));
+    high = vmlal_high_u8(high, pixels.val[1], vdupq_n_u8(151));
+    high = vmlal_high_u8(high, pixels.val[2], vdupq_n_u8(28));
+    bits[0] = vaddv_u8(vmul_u8(vmovn_u16(vshrq_n_u16(low, 15)), place));
+    bits[1] = vaddv_u8(vmul_u8(vmovn_u16(vshrq_n_u16(high, 15)), place));
+  }
+}
+
+}  // namespace
+
+ThresholdKernel Sse2Kernel() {
+  return nullptr;
+}
+ThresholdKernel Ssse3Kernel() {
+  return nullptr;
+}
+ThresholdKernel Avx2Kernel() {
+  return nullptr;
+}
+ThresholdKernel NeonKernel() {
+  return NeonGroups;
+}
+
 }  // namespace kestrune::bitmap
 
 #else
@@ -180,6 +225,9 @@ ThresholdKernel Ssse3Kernel() {
   return nullptr;
 }
 ThresholdKernel Avx2Kernel() {
+  return nullptr;
+}
+ThresholdKernel NeonKernel() {
   return nullptr;
 }
 }  // namespace kestrune::bitmap

@@ -58,11 +58,9 @@ std::size_t JpegMarkerWalk::Step(const uint8_t* bytes, std::size_t length) {
       return 1;
     case State::Length1:
       length_ = static_cast<uint16_t>(length_ | byte);
-      if (length_ < 2) {
-        state_ = State::Malformed;
-        return 1;
-      }
-      remaining_ = length_ - 2u;
+      // A length below 2 counts its own two bytes and nothing more, as
+      // libjpeg reads it.
+      remaining_ = length_ < 2 ? 0 : length_ - 2u;
       state_ = State::Segment;
       return 1;
     case State::Segment: {
@@ -110,7 +108,6 @@ JpegShape JpegMarkerWalk::Finish() const {
     case State::Start0:
     case State::Start1:
     case State::NotJpeg:
-    case State::Malformed:
       return JpegShape::NotJpeg;
     case State::TooManyScans:
       return JpegShape::TooManyScans;

@@ -22,7 +22,7 @@ constexpr uint32_t kMaxJpegScans = 100;
 
 enum class JpegShape : uint8_t {
   Whole,         // SOI, segments and scans, EOI
-  NotJpeg,       // not a JPEG the walk can follow (no SOI, a length below 2): left to the decoder
+  NotJpeg,       // does not begin with SOI: left to the decoder
   CutShort,      // no EOI after the last scan, or a segment cut off
   TooManyScans,  // more than kMaxJpegScans
 };

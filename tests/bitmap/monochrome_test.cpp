@@ -253,8 +253,9 @@ TEST_F(MonochromeTest, EveryPathGivesTheSameBytes) {
       std::memcpy(picture.Row(0) + 3 * x, kEdgePixels[x % kEdgePixels.size()].data(), 3);
     ASSERT_TRUE(bitmap::WriteBmp24("jpgbmp24.bmp", picture));
     std::string expected;
-    for (bitmap::ThresholdPath path : {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2,
-                                       bitmap::ThresholdPath::Ssse3, bitmap::ThresholdPath::Avx2}) {
+    for (bitmap::ThresholdPath path :
+         {bitmap::ThresholdPath::Scalar, bitmap::ThresholdPath::Sse2, bitmap::ThresholdPath::Ssse3,
+          bitmap::ThresholdPath::Avx2, bitmap::ThresholdPath::Neon}) {
       if (!bitmap::UseThresholdPath(path)) continue;
       ASSERT_TRUE(ConvertToMonochrome("jpgbmp24.bmp").written);
       const std::string fromFile = Monochrome();

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "support/config_documents.h"
 #include "support/file_contents.h"
+#include "support/instant_clock.h"
 #include "support/run_threads.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +85,7 @@ TEST(SettingsConcurrencyTest, ReadersSeeWholeLoadsWhileAnotherThreadReloads) {
 // read the other's half-written document, take it for broken and overwrite the
 // user's backup with it, and no reader may see a truncated file.
 TEST(SettingsConcurrencyTest, ConcurrentDefaultWritesKeepTheUsersBackup) {
+  InstantClock clock;  // the pause before a broken file is judged returns at once
   TempDir dir;
   const std::string file = dir.File("DalvexKestrune.xml");
   const std::string broken = "<Kestrune><Model>KA1</Model>";

@@ -2,9 +2,9 @@
 # Inside a fresh Debian root, as root: the packages installed with apt-get from
 # their files, then, as the ordinary user kestrune-tester (in dialout, as a
 # checkout runs), the installed documents followed on the installed virtual
-# terminal: the technician's tool, the README's first checkout built with
-# pkg-config and run, Python from the package and from the wheel in a plain
-# virtual environment.
+# terminal: the technician's tool twice, the README's first checkout built
+# with pkg-config and run twice to a printed receipt, Python from the package
+# and from the wheel in a plain virtual environment.
 #   fresh_root_session.sh <folder of the .deb files and the wheel>
 set -euo pipefail
 packages=$1
@@ -46,48 +46,66 @@ while IFS= read -r document; do
 done < <(find /usr/share/doc/libkestrune0 /usr/share/doc/kestrune-tools -name '*.md')
 echo "documents: $links links, each to an installed file; manual pages in sections 1 and 5"
 
-# A virtual terminal as the user starts it, in the background, for each of
-# the steps below.
-sim=""
-stop_terminal() {
-  [ -z "$sim" ] || { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; }
-  sim=""
-}
-trap stop_terminal EXIT
-start_terminal() {
-  stop_terminal
-  rm -rf /tmp/terminal
-  as_user kestrune-sim --model KC1 --weight 1.235 --dir /tmp/terminal --no-stdin --control 0 >/tmp/sim.out 2>&1 &
-  sim=$!
-  for _ in $(seq 100); do
-    grep -qx ready /tmp/sim.out && return 0
-    kill -0 "$sim" 2>/dev/null || fail "kestrune-sim ended: $(cat /tmp/sim.out)"
-    sleep 0.1
-  done
-  fail "kestrune-sim did not get ready: $(cat /tmp/sim.out)"
-}
+# The virtual terminal as the user starts it, in the background; everything
+# below runs on it, one program after the other, as a user's session does.
+as_user kestrune-sim --model KC1 --weight 1.235 --dir /tmp/terminal --no-stdin --control 0 >/tmp/sim.out 2>&1 &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -qx ready /tmp/sim.out && break
+  kill -0 "$sim" 2>/dev/null || fail "kestrune-sim ended: $(cat /tmp/sim.out)"
+  sleep 0.1
+done
+grep -qx ready /tmp/sim.out || fail "kestrune-sim did not get ready: $(cat /tmp/sim.out)"
 in_terminal() { as_user bash -c '. /tmp/terminal/kestrune.env && exec "$@"' in_terminal "$@"; }
+control=$(sed -n 's/^control //p' /tmp/sim.out)
+sim_cmd() {  # command: the terminal's reply
+  local reply
+  exec 8<>"/dev/tcp/127.0.0.1/$control"
+  echo "$*" >&8
+  read -r reply <&8
+  exec 8>&-
+  echo "$reply"
+}
+printed() {  # what the printer received since the last call
+  sim_cmd printer sync >/dev/null
+  sim_cmd printer decoded
+  sim_cmd printer clear >/dev/null
+}
 
-start_terminal
-said=$(in_terminal kestrune weigh 2>&1) || fail "kestrune weigh: $said"
-grep -q '^in range: 1\.235 kg' <<<"$said" || fail "kestrune weigh: $said"
-echo "kestrune weigh as kestrune-tester: $said"
+# The technician's tool twice: each run finds the scale port free again.
+for run in 1 2; do
+  weighed=$(in_terminal kestrune weigh 2>&1) || fail "kestrune weigh, run $run: $weighed"
+  grep -q '^in range: 1\.235 kg' <<<"$weighed" || fail "kestrune weigh, run $run: $weighed"
+  said=$(in_terminal kestrune print-text --wait "Hello $run" 2>&1) || fail "kestrune print-text, run $run: $said"
+  grep -qF "text \"Hello $run\"" <<<"$(printed)" || fail "kestrune print-text, run $run: nothing printed: $said"
+done
+echo "kestrune weigh and print-text --wait, twice as kestrune-tester: $weighed"
 
-# The README's first checkout, as the installed README gives it.
+# The README's first checkout, as the installed README gives it, built with
+# pkg-config and run twice: its input stays open until the receipt is cut.
 mkdir -p /tmp/checkout
 sed -n '/^## A first checkout/,/^## /p' "$doc/README.md" | sed -n '/^```c$/,/^```$/p' | sed '1d;$d' \
   >/tmp/checkout/checkout.c
 [ -s /tmp/checkout/checkout.c ] || fail "no C program under \"A first checkout\" in $doc/README.md"
 chown -R kestrune-tester /tmp/checkout
-start_terminal
 as_user bash -c 'cd /tmp/checkout && cc checkout.c $(pkg-config --cflags --libs kestrune) -o checkout' ||
   fail "the README's first checkout does not build with pkg-config"
-said=$(echo | in_terminal /tmp/checkout/checkout 2>&1) || fail "the first checkout: $said"
-grep -q '^weight 01\.2350 kg, tare 00\.0000 kg$' <<<"$said" || fail "the first checkout: $said"
-echo "the README's first checkout, built with pkg-config and run as kestrune-tester: weighed"
+for run in 1 2; do
+  said=$({ for _ in $(seq 100); do
+    sim_cmd printer decoded | grep -qw cut && break
+    sleep 0.2
+  done; echo; } | in_terminal /tmp/checkout/checkout 2>&1) || fail "the first checkout, run $run: $said"
+  grep -q '^weight 01\.2350 kg, tare 00\.0000 kg$' <<<"$said" || fail "the first checkout, run $run: $said"
+  receipt=$(printed)
+  grep -qE 'text " *KESTRUNE MARKET"' <<<"$receipt" && grep -qF 'text "Apples' <<<"$receipt" &&
+    grep -qw cut <<<"$receipt" || fail "the first checkout, run $run printed: $receipt"
+done
+pictures=(/tmp/terminal/session/receipt-*.png)
+[ -s "${pictures[0]}" ] || fail "no receipt picture in /tmp/terminal/session"
+echo "the README's first checkout, twice as kestrune-tester: weighed, printed, ${#pictures[@]} receipt pictures"
 
 # Python: the module of python3-kestrune, which finds the library by itself.
-start_terminal
 weigh_py='import kestrune; w = kestrune.read_weight(); print(kestrune.__file__, w.result.name, w.weight, w.weight_text)'
 said=$(in_terminal python3 -c "$weigh_py" 2>&1) || fail "python3-kestrune: $said"
 [ "$said" = "/usr/lib/python3/dist-packages/kestrune/__init__.py HS_OK 1.235 01.2350" ] ||
@@ -98,7 +116,6 @@ wheel=$(ls "$packages"/kestrune-*-py3-none-any.whl)
 as_user python3 -m venv /tmp/venv
 as_user /tmp/venv/bin/pip install --disable-pip-version-check --no-index -q "$wheel" >/tmp/pip.log 2>&1 ||
   fail "pip install of $(basename "$wheel") into a virtual environment: $(cat /tmp/pip.log)"
-start_terminal
 said=$(in_terminal /tmp/venv/bin/python -c "$weigh_py" 2>&1) || fail "the wheel: $said"
 [[ $said == /tmp/venv/lib/python3*/site-packages/kestrune/__init__.py" HS_OK 1.235 01.2350" ]] ||
   fail "the wheel weighed: $said"

@@ -66,7 +66,8 @@ TEST(JpegMarkers, ShapesOfFiles) {
       {"empty", "", JpegShape::NotJpeg},
       {"one byte", "\xFF", JpegShape::NotJpeg},
       {"not a JPEG", "\x89PNG\r\n\x1a\n", JpegShape::NotJpeg},
-      {"a length below 2", kSoi + std::string("\xFF\xE0\x00\x01", 4) + kEoi, JpegShape::NotJpeg},
+      {"a length below 2, taken as 2", kSoi + std::string("\xFF\xE0\x00\x00", 4) + kEoi,
+       JpegShape::Whole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

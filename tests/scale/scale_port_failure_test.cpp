@@ -148,8 +148,9 @@ TEST_F(ScalePortFailure, TheSystemsReasonGoesToTheTraceNotTheLogs) {
   std::FILE* file = std::fopen(trace.c_str(), "rb");
   ASSERT_NE(file, nullptr) << "nothing was traced";
   char line[512] = {};
-  std::fread(line, 1, sizeof line - 1, file);
+  const size_t length = std::fread(line, 1, sizeof line - 1, file);
   std::fclose(file);
+  ASSERT_GT(length, 0u) << "the trace is empty";
   EXPECT_EQ(std::string(line).rfind(std::string("kestrune: ") + test::OpenCallName() + " ", 0), 0u)
       << line;
   EXPECT_NE(std::string(line).find(error.path), std::string::npos) << line;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -209,13 +210,14 @@ TEST(PosixSerialOpenTest, NumbersAndDevicesThatAreNoPortDoNotOpen) {
 // The exclusive mode a port took must not outlive it: a TIOCEXCL flag would
 // belong to the terminal, which the simulator keeps, the advisory lock belongs
 // to the open file. Root passes TIOCEXCL, so the flag is read back (TIOCGEXCL)
-// rather than tried.
+// rather than tried; qemu-user does not pass that request on (ENOSYS), and
+// there the lock alone tells.
 bool TerminalIsFree(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   int exclusive = 1;
-  bool free = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0 &&
-              ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const bool flagFree = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive == 0 : errno == ENOSYS;
+  bool free = flagFree && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);
   return free;
 }

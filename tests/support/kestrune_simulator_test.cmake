@@ -28,10 +28,15 @@ function(_kestrune_add_simulator_test name)
   if(TARGET ${T_HOST_TARGET})
     add_dependencies(${name} ${T_HOST_TARGET})
   endif()
-  add_test(NAME ${name}
-           COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${T_LAUNCHER} ${simulator} ${T_COM}
-                   ${T_LAUNCHER_ARGS} ${T_SIM_ARGS} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
-                   $<TARGET_FILE:${name}>)
+  set(command bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${T_LAUNCHER} ${simulator} ${T_COM}
+              ${T_LAUNCHER_ARGS} ${T_SIM_ARGS} -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+              $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${command})
+  # Not the tests of the simulators' own programs, nor one whose files lie in
+  # the build tree, which an ordinary user may not write.
+  if(NOT name MATCHES "^((scalesim|printersim)_(program|unplug)_test|bitmap_working_files_test)$")
+    kestrune_add_test_as_user(${name} COMMAND ${command})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABEL};${T_LABELS}"
     ENVIRONMENT "KESTRUNE_INSTANCE=${KESTRUNE_TEST_INSTANCE_PREFIX}${name};KESTRUNE_TEST_REGISTERED=1")
   kestrune_test_under_wine(${name})

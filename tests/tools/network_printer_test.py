@@ -100,7 +100,10 @@ def test_printersim(printersim, work):
         second.sendall(DLE_EOT_2)
         if answer(second) != b"\x16":
             fail("a cover-open status answered on the socket")
-        second.sendall(CUT)
+        # The answer after the cut: the cut has been taken before the line's bytes.
+        second.sendall(CUT + DLE_EOT_2)
+        if answer(second) != b"\x16":
+            fail("the status after the cut")
         second.close()
         # The pseudo-terminal still prints, in the same session.
         with open(sim.lines["pty"], "wb", buffering=0) as line:

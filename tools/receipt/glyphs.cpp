@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kestrune::receipt {
 
@@ -20,12 +21,13 @@ namespace {
 
 // The largest pixel size whose advance and line height fit the cell.
 FT_UInt FittingPixelSize(FT_Face face, unsigned width, unsigned height) {
-  long units = face->units_per_EM;
-  long advance = std::max<long>(face->max_advance_width, 1);
-  long lineHeight = std::max<long>(face->ascender - face->descender, 1);
-  long byWidth = long{width} * units / advance;
-  long byHeight = long{height} * units / lineHeight;
-  return static_cast<FT_UInt>(std::max(1L, std::min(byWidth, byHeight)));
+  // 64-bit where long has 32 (armhf), so that no cell size narrows or overflows.
+  std::int64_t units = face->units_per_EM;
+  std::int64_t advance = std::max<std::int64_t>(face->max_advance_width, 1);
+  std::int64_t lineHeight = std::max<std::int64_t>(face->ascender - face->descender, 1);
+  std::int64_t byWidth = std::int64_t{width} * units / advance;
+  std::int64_t byHeight = std::int64_t{height} * units / lineHeight;
+  return static_cast<FT_UInt>(std::max<std::int64_t>(1, std::min(byWidth, byHeight)));
 }
 
 // Copies FreeType's one-bit bitmap into the cell at (left, top).

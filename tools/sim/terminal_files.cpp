@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include "config/default_document.h"
 
@@ -91,10 +92,17 @@ MadeFile::~MadeFile() {
 WinePortLink::WinePortLink(std::string prefix, int port, std::string target)
     : path_(prefix + "/dosdevices/com" + std::to_string(port)), target_(std::move(target)) {}
 
+// The prefix's own link comes back; one that cannot is said, since Wine's
+// programs would find the port gone or on a simulator that no longer runs.
 WinePortLink::~WinePortLink() {
   if (!created_ || ReadLink(path_) != target_) return;
-  unlink(path_.c_str());
-  if (!oldTarget_.empty()) symlink(oldTarget_.c_str(), path_.c_str());
+  if (unlink(path_.c_str()) != 0) {
+    std::cerr << "kestrune-sim: cannot remove " << path_ << ": " << std::strerror(errno) << "\n";
+    return;
+  }
+  if (!oldTarget_.empty() && symlink(oldTarget_.c_str(), path_.c_str()) != 0)
+    std::cerr << "kestrune-sim: cannot restore " << path_ << " -> " << oldTarget_ << ": "
+              << std::strerror(errno) << "\n";
 }
 
 bool WinePortLink::create(std::string* error) {

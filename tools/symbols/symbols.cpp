@@ -14,12 +14,14 @@ std::nullopt_t Refuse(std::string* why, std::string text) {
   return std::nullopt;
 }
 
-int ZintSymbology(SymbolKind kind, const std::string& input) {
+int ZintSymbology(SymbolKind kind) {
   switch (kind) {
     case SymbolKind::kUpcA:
       return BARCODE_UPCA;
     case SymbolKind::kUpcE:
       return BARCODE_UPCE;
+    // libzint checks the check digit of a whole EAN-13 number and computes
+    // it otherwise; an EAN-8 number comes without it (barcode_data.cpp).
     case SymbolKind::kEan13:
     case SymbolKind::kEan8:
       return BARCODE_EANX;
@@ -102,7 +104,7 @@ std::optional<Symbol> DrawBarcode(const SymbolRequest& request, std::string* why
     return Refuse(why, "bar height " + std::to_string(request.height) + " out of 1-255");
   auto input = BarcodeInput(request.kind, request.data, why);
   if (!input) return std::nullopt;
-  ZintSymbol zint = NewZintSymbol(ZintSymbology(request.kind, *input));
+  ZintSymbol zint = NewZintSymbol(ZintSymbology(request.kind));
   if (!zint) return Refuse(why, "out of memory");
   if (!EncodeBytes(zint.get(), *input, why)) return std::nullopt;
   Symbol symbol = LinearInk(*zint, request);

@@ -9,10 +9,13 @@
 namespace kestrune::platform {
 namespace {
 
-// Reads state and start time (clock ticks after boot) from /proc/<pid>/stat.
+// Reads state and start time (clock ticks after boot) of the process's first
+// thread, whose start is the process's, from /proc/<pid>/task/<pid>/stat:
+// qemu-user answers a process's reading of its own /proc/<pid>/stat itself,
+// with a start time a tick off what every other process reads there.
 bool ReadStat(unsigned pid, char* state, unsigned long long* start) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
+  std::snprintf(path, sizeof path, "/proc/%u/task/%u/stat", pid, pid);
   FILE* file = std::fopen(path, "re");
   if (file == nullptr) return false;
   char line[1024] = {};
