@@ -124,7 +124,11 @@ TEST(ReceiptLayoutTest, SpacingFeedsTabsAndPositions) {
           "\x1b \x04"
           "LM\n"
           "\x1dL\x20\x00"
-          "N\n"s,
+          "N\n"
+          "\x1dL\x00\x00"
+          "P\x1b"
+          "e\x01"
+          "Q\n"s,
           &keep);
   auto y = [&](char32_t c) { return Find(layout, std::u32string(1, c)).y; };
   auto x = [&](char32_t c) { return Find(layout, std::u32string(1, c)).x; };
@@ -139,6 +143,7 @@ TEST(ReceiptLayoutTest, SpacingFeedsTabsAndPositions) {
   EXPECT_EQ(x(U'K'), 100 + 12 + 10);
   EXPECT_EQ(x(U'M') - x(U'L'), 12 + 4) << "ESC SP 4";
   EXPECT_EQ(x(U'N'), 32) << "GS L 32";
+  EXPECT_EQ(y(U'Q'), y(U'P')) << "ESC e 1: back over the line just printed";
 }
 
 TEST(ReceiptLayoutTest, ALineTooLongGoesOnOnTheNext) {
