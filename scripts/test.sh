@@ -154,13 +154,15 @@ stage_wine() {
   "$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 }
 # The x64 tree in its own prefix: the bitness tests (all of them when the tree
-# was built whole, KESTRUNE_WINDOWS64_ALL=1) and its kit.
+# was built whole, KESTRUNE_WINDOWS64_ALL=1), its kit, and the setup check of
+# that build.
 stage_wine64() {
   local labels=(-L bitness)
   [ "${KESTRUNE_WINDOWS64_ALL:-}" != 1 ] || labels=()
   (cd "$out/windows64" && WINEPREFIX=$wine64_prefix_dir ctest --output-on-failure -j "$test_jobs" \
     --timeout 600 -LE valgrind "${labels[@]}")
   WINEPREFIX=$wine64_prefix_dir "$root/tests/packaging/packaging_test.sh" "$out/windows64" kit
+  "$root/tests/packaging/setup_packages_test.sh" full "$out/windows64"
 }
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).

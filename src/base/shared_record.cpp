@@ -30,6 +30,8 @@ static_assert(offsetof(Record, printerBusy) == 4);
 static_assert(offsetof(Record, bitmapBusy) == 8);
 static_assert(offsetof(Record, printerSlots) == 12);
 static_assert(offsetof(Record, processes) % 8 == 0);
+// 32-bit and 64-bit processes map one record: the same layout in both.
+static_assert(offsetof(Record, processes) == 176 && sizeof(Record) == 696);
 
 // Tokens carry the process id in the upper half, and no id reaches bit 63.
 constexpr uint64_t kTombstone = uint64_t{1} << 63;
