@@ -174,7 +174,9 @@ stage_packaging() {
   fresh=$!
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
+  # The packages' own programs: this tree also builds the benchmarks (--werror).
+  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging" kestrune kestrune-scalesim \
+    kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
   wait "$fresh" || status=$?
   cat "$fresh_log"

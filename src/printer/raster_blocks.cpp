@@ -32,7 +32,7 @@ constinit std::atomic<BlockAllocator> gAllocator{nullptr};
 // CSPrinterPort alone (the worker after sending); nothing but a log is taken
 // inside it.
 constinit platform::RecursiveLock gKeptLock ACQUIRED_AFTER(CSPrinterPort, CSBitmap)
-    ACQUIRED_BEFORE(config::CSPrinterLog);
+    ACQUIRED_BEFORE(config::CSPrinterLog){platform::kResetInForkedChild};
 constinit BlockHead* gKept[kKeptBlocks] GUARDED_BY(gKeptLock) = {};
 constinit std::size_t gKeptCount GUARDED_BY(gKeptLock) = 0;
 constinit std::size_t gKeptBytes GUARDED_BY(gKeptLock) = 0;
