@@ -114,7 +114,7 @@ void PostBitmapTask(BitmapTurn& turn) REQUIRES(CSBitmap) {
 
 int EncodeAndPost(BitmapTurn& turn, const bitmap::MonoImage& image, const char* completeEntry)
     REQUIRES(CSBitmap) {
-  if (PrintRasterBitmapHeld(image, 0) == 0) return HS_FAIL;
+  if (!PrintRasterBitmapHeld(image, 0)) return HS_FAIL;
   PostBitmapTask(turn);
   PrinterLog(completeEntry);
   return HS_OK;
@@ -168,7 +168,7 @@ int PrintBmp(const char* path) {
   if (bitCount == 1) {
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread start.\r\n");
     BitmapTurn turn;
-    if (PrintRasterBitmapHeld(path, 0) == 0) return HS_FAIL;
+    if (!PrintRasterBitmapHeld(path, 0)) return HS_FAIL;
     PostBitmapTask(turn);
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread complete.\r\n");
     return HS_OK;
@@ -202,7 +202,7 @@ bool StoreJpegBlocks(const char* path) {
   }
   bitmap::ConvertResult& converted = jpeg.converted;
   if (!converted.written) LogConversionRefusal(converted.reason);
-  const bool stored = converted.written && PrintRasterBitmapHeld(converted.image, 0) == 1;
+  const bool stored = converted.written && PrintRasterBitmapHeld(converted.image, 0);
   KeepMonoRows(converted);
   return stored;
 }
