@@ -423,6 +423,13 @@ class Builder {
     y_ += (lines - 1) * lineSpacing();
   }
 
+  // ESC e n: the line printed, then the paper back n lines, as far as the
+  // top of the piece of paper it is on.
+  void reverseFeed(int lines) {
+    printLine();
+    y_ = std::max(pieceTop_ + kTopMargin, y_ - lines * lineSpacing());
+  }
+
   // Commands that move the position or the paper, or put a picture in the line.
   bool motion(const std::string& name, const std::string& bytes) {
     int n = bytes.size() > 2 ? static_cast<unsigned char>(bytes[2]) : 0;
@@ -432,6 +439,8 @@ class Builder {
       feedLines(n);
     } else if (name == "ESC J") {
       printLine(n);
+    } else if (name == "ESC e") {
+      reverseFeed(n);
     } else if (name == "ESC $") {
       moveTo(Word16(bytes));
     } else if (name == "ESC \\") {
