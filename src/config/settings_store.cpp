@@ -22,7 +22,7 @@ struct Snapshots {
 
 // Guards the pointer and the swap of the snapshot; readers keep their snapshot
 // alive through their own reference while the next load is published.
-constinit platform::RecursiveLock gSnapshotLock;
+constinit platform::RecursiveLock gSnapshotLock{platform::kResetInForkedChild};
 constinit Snapshots* gSnapshots = nullptr;
 // Raised after each change of the snapshot, with gSnapshotLock held.
 constinit std::atomic<uint64_t> gGeneration{1};

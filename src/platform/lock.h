@@ -11,9 +11,21 @@
 
 namespace kestrune::platform {
 
+// Marks a lock that lives as long as the process (at namespace scope): the
+// child of a fork() gets it free again (fork.h). Every lock of the library
+// is made so; a lock that can go away before the process must not be.
+struct ResetInForkedChild {};
+inline constexpr ResetInForkedChild kResetInForkedChild{};
+
 class RecursiveLock {
  public:
   constexpr RecursiveLock() = default;
+  constexpr explicit RecursiveLock(ResetInForkedChild)
+#if !defined(_WIN32)
+      : listed_(kUnlisted)
+#endif
+  {
+  }
   RecursiveLock(const RecursiveLock&) = delete;
   RecursiveLock& operator=(const RecursiveLock&) = delete;
 
@@ -26,7 +38,15 @@ class RecursiveLock {
   unsigned long owner_ = 0;  // thread id of the holder; 0 is no thread's id
   unsigned long depth_ = 0;  // touched only by the holder
 #else
+  friend void ResetLocksInForkedChild();
+  void list();
+
   pthread_mutex_t mutex_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+  // Every lock joins a list at its first take, so that the child of a fork
+  // can free the ones that other threads of the parent held.
+  static constexpr int kUnlisted = 0, kListed = 1, kNotListed = 2;
+  RecursiveLock* next_ = nullptr;
+  int listed_ = kNotListed;
 #endif
 };
 

@@ -23,6 +23,11 @@ struct PrintQueue {
 
   // Process attach: empty rings and queue.
   void Reset();
+  // In a forked child: what was queued is the parent's to print, so it is
+  // dropped (the lines freed, the raster blocks left), the parent's worker
+  // forgotten and the port's object closed (its descriptor the platform has
+  // closed already).
+  void ForgetInForkedChild();
   // Detach: ends the worker; at an unload, with no other thread left inside
   // the library, also closes the port and frees every line and block still
   // queued and the kept block memory.

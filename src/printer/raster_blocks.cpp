@@ -26,7 +26,7 @@ std::size_t CapacityFor(std::size_t length) {
 }
 
 constinit std::atomic<BlockAllocator> gAllocator{nullptr};
-constinit platform::RecursiveLock gKeptLock;
+constinit platform::RecursiveLock gKeptLock{platform::kResetInForkedChild};
 constinit BlockHead* gKept[kKeptBlocks] = {};
 constinit std::size_t gKeptCount = 0;
 constinit std::size_t gKeptBytes = 0;

@@ -73,6 +73,9 @@ class TaskQueue {
 
   // Back to the start values of process attach.
   void Reset();
+  // Empty, every slot free: the queue of a forked child, whose tasks were
+  // its parent's.
+  void Clear();
 
  private:
   Task gTaskQueue_[kTaskSlots] = {};

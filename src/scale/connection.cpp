@@ -12,7 +12,7 @@
 
 namespace kestrune::scale {
 
-constinit platform::RecursiveLock CSScale;
+constinit platform::RecursiveLock CSScale{platform::kResetInForkedChild};
 
 namespace {
 
