@@ -12,7 +12,7 @@ constinit platform::RecursiveLock CSPrinterReady{platform::kResetInForkedChild};
 constinit platform::RecursiveLock CSPrinterPort{platform::kResetInForkedChild};
 
 constinit PrintQueue gPrintQueue;
-constinit CCommunications& g_PrinterPort = gPrintQueue.port;
+constinit CCommunications& g_PrinterPort GUARDED_BY(CSPrinterPort) = gPrintQueue.port;
 
 void PrintQueue::Reset() {
   text.Reset(false);

@@ -47,7 +47,7 @@ int Refuse(ImageRefusal reason) {
 }
 
 bool StoreBlock(const bitmap::RasterBlocks& blocks, uint32_t block, int32_t location,
-                const BlockTexts& texts) {
+                const BlockTexts& texts) REQUIRES(CSBitmap) {
   const std::size_t length = blocks.Length(block);
   auto* data = static_cast<uint8_t*>(TakeBlock(length));
   if (data == nullptr) {
@@ -63,7 +63,7 @@ bool StoreBlock(const bitmap::RasterBlocks& blocks, uint32_t block, int32_t loca
   return true;
 }
 
-int Encode(const bitmap::MonoRows& rows, int32_t location) {
+int Encode(const bitmap::MonoRows& rows, int32_t location) REQUIRES(CSBitmap) {
   if (const ImageRefusal reason = bitmap::CheckRasterRows(rows); reason != ImageRefusal::None)
     return Refuse(reason);
   const bitmap::RasterBlocks blocks(rows);
@@ -89,6 +89,15 @@ int Encode(const bitmap::MonoRows& rows, int32_t location) {
 
 int PrintRasterBitmap(const char* path, int32_t location) {
   platform::LockGuard hold(CSBitmap);
+  return PrintRasterBitmapHeld(path, location);
+}
+
+int PrintRasterBitmap(const bitmap::MonoImage& image, int32_t location) {
+  platform::LockGuard hold(CSBitmap);
+  return PrintRasterBitmapHeld(image, location);
+}
+
+int PrintRasterBitmapHeld(const char* path, int32_t location) {
   bitmap::Workspace scratch;
   const bitmap::MonoFile file = bitmap::ReadMonoFile(path, PictureWorkspaceOr(scratch).read);
   switch (file.reason) {
@@ -102,8 +111,7 @@ int PrintRasterBitmap(const char* path, int32_t location) {
   }
 }
 
-int PrintRasterBitmap(const bitmap::MonoImage& image, int32_t location) {
-  platform::LockGuard hold(CSBitmap);
+int PrintRasterBitmapHeld(const bitmap::MonoImage& image, int32_t location) {
   const bitmap::MonoFile rows = bitmap::RowsOf(image);
   if (rows.reason != ImageRefusal::None) return Refuse(rows.reason);
   return Encode(rows.rows, location);
