@@ -198,14 +198,19 @@ stage_cross() {  # arch
   names=$(for folder in platform frame config serial scale printer bitmap; do
     ctest --test-dir "$tree/tests/$folder" -N | sed -n 's/^ *Test *#[0-9]*: //p'
   done | paste -sd'|')
-  local only=()
+  # qemu-user 7.2 aborts in the child of a fork from a process with threads
+  # (its own assertions, in cpu_exec and the plugin hooks): the fork test is
+  # qemu's failure there, not the library's, and runs natively only.
+  local left_out='printer_fork_test|printer_fork_test_as_user' only=()
   if qemu_binfmt "$qemu"; then
     echo "qemu-$qemu runs the target's programs (binfmt_misc)"
   else
     echo "binfmt_misc cannot be registered here: only the tests that start no second program" \
       "of the target, each under qemu-$qemu"
-    only=(-LE 'scalesim|printersim' -E '^(frame_library_test|frame_core_test)$')
+    only=(-LE 'scalesim|printersim')
+    left_out+='|frame_library_test|frame_core_test|.*_as_user'
   fi
+  only+=(-E "^($left_out)\$")
   (cd "$tree" && GTEST_FILTER='-Modes/CtypesHost.*' ctest --output-on-failure -j "$test_jobs" \
     --timeout 600 -R "^($names)\$" "${only[@]}")
 }

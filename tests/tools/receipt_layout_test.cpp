@@ -182,6 +182,26 @@ TEST(ReceiptLayoutTest, ColumnPicturesHaveTheirDensity) {
   }
 }
 
+// GS ( L 112 stores a graphic in the print buffer, GS ( L 50 prints it.
+TEST(ReceiptLayoutTest, StoredGraphicsArePrinted) {
+  std::string data(2 * 10, '\xff');
+  std::string store = "\x1d(L"s + static_cast<char>(10 + data.size()) + '\0' + "0p0" + "\x02\x01" +
+                      "1" + "\x10"s + '\0' + "\x0a"s + '\0' + data;
+  std::vector<escpos::Command> keep;
+  Layout layout =
+      Lay("\x1b"
+          "a\x02"s +
+              store + "\x1d(L\x02"s + '\0' + "02",
+          &keep);
+  ASSERT_EQ(layout.images.size(), 1u);
+  EXPECT_EQ(layout.images[0].image->widthBytes, 2u);
+  EXPECT_EQ(layout.images[0].image->heightDots, 10u);
+  EXPECT_EQ(layout.images[0].scaleX, 2u);
+  EXPECT_EQ(layout.images[0].x, 576 - 32) << "right justified";
+  EXPECT_TRUE(layout.unknown.empty());
+  EXPECT_EQ(layout.transcript, std::vector<std::string>{"[picture 32x10]"});
+}
+
 // A command known but not drawn is one note with its name; a run of unknown
 // bytes is one note.
 TEST(ReceiptLayoutTest, NotesNameWhatIsNotDrawn) {
