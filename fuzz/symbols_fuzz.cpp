@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrune::symbols;
   FuzzedDataProvider input(data, size);
-  SymbolRequest request{static_cast<SymbolKind>(input.ConsumeIntegralInRange<int>(0, 10))};
+  SymbolRequest request{};
+  request.kind = static_cast<SymbolKind>(input.ConsumeIntegralInRange<int>(0, 10));
   request.module_width = input.ConsumeIntegralInRange<int>(-1, 17);
   request.height = input.ConsumeIntegralInRange<int>(-1, 256);
   request.error_correction = input.ConsumeIntegralInRange<int>(-1, 60);
