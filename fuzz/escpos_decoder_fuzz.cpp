@@ -1,6 +1,6 @@
-// The printer simulator's ESC/POS decoder on any byte stream: whatever it is
-// sent, and however the stream is cut into reads, it gives the same commands
-// as decoding the whole stream at once.
+// The ESC/POS decoder on any byte stream: whatever it is sent, and however
+// the stream is cut into reads, it gives the same commands as decoding the
+// whole stream at once, and each byte belongs to exactly one command.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "escpos/command_length.h"
 #include "escpos/decoder.h"
 #include "fuzz_check.h"
 
@@ -30,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!decoder.pending().empty()) commands.push_back(Unknown{decoder.pending()});
 
   kestrune::fuzz::Expect(commands == DecodeAll(stream), "reads cut anywhere decode alike");
+  size_t total = 0;
+  for (const Command& command : commands) total += EncodedLength(command);
+  kestrune::fuzz::Expect(total == stream.size(), "every byte in exactly one command");
   return 0;
 }

@@ -57,7 +57,9 @@ library_test_folders=(support platform frame config serial scale printer bitmap)
 test_args=(-DKESTRUNE_TESTS=OFF)
 targets=()
 test_build() {
-  test_args=(-DKESTRUNE_TESTS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+  # The test programs without debug information and at -O1, as in the
+  # sanitizer trees: half their compile time; the library keeps the package's.
+  test_args=(-DKESTRUNE_TESTS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "-DKESTRUNE_TEST_COMPILE_OPTIONS=-O1;-g0"
     -DKESTRUNE_TEST_INSTANCE_PREFIX="${KESTRUNE_TEST_INSTANCE_PREFIX:-}${arch:-native}_")
   targets=(src/all tools/all packaging/all)
   [ -z "$werror" ] || targets+=(bench/all bitmap_bench jpeg_path_bench)

@@ -73,9 +73,11 @@ build_tree() {  # tree
       # the longest build of the run. (ThreadSanitizer stays with GCC: the
       # runtime's shared library, which the library under test needs, crashes
       # at start in Clang 14, and GCC's TSan costs little more to compile.)
+      # Being Clang, it also checks the lock annotations (-Wthread-safety,
+      # every finding an error; docs/design.md).
       compiler_of_tree "$out/linux-asan" clang++
       configure_linux "$out/linux-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF
+        -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF -DKESTRUNE_THREAD_SAFETY_CHECK=ON
       cmake --build "$out/linux-asan" -j "$jobs"
       ;;
     tsan)

@@ -35,9 +35,9 @@ packages+=(mono-mcs mono-runtime lintian unzip help2man)
 # The Python example installed as a package, offline: pip with Debian's
 # setuptools and wheel.
 packages+=(python3-pip python3-setuptools python3-wheel)
-# The packaging test: a fresh Debian root for the packages, and the wheel in a
-# plain virtual environment.
-packages+=(debootstrap python3-venv)
+# The packaging test's fresh Debian root for the packages (it installs what it
+# needs there, python3-venv for the wheel among it).
+packages+=(debootstrap)
 # The Windows import library (llvm-dlltool), and a Visual C++ style link of the
 # kit's C API with clang and lld-link.
 packages+=(llvm lld)

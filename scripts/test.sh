@@ -154,13 +154,15 @@ stage_wine() {
   "$root/tests/packaging/setup_packages_test.sh" full "$out/windows"
 }
 # The x64 tree in its own prefix: the bitness tests (all of them when the tree
-# was built whole, KESTRUNE_WINDOWS64_ALL=1) and its kit.
+# was built whole, KESTRUNE_WINDOWS64_ALL=1), its kit, and the setup check of
+# that build.
 stage_wine64() {
   local labels=(-L bitness)
   [ "${KESTRUNE_WINDOWS64_ALL:-}" != 1 ] || labels=()
   (cd "$out/windows64" && WINEPREFIX=$wine64_prefix_dir ctest --output-on-failure -j "$test_jobs" \
     --timeout 600 -LE valgrind "${labels[@]}")
   WINEPREFIX=$wine64_prefix_dir "$root/tests/packaging/packaging_test.sh" "$out/windows64" kit
+  "$root/tests/packaging/setup_packages_test.sh" full "$out/windows64"
 }
 # The Debian packages made as the README says: a Debian package build's flags,
 # all hardening on (scripts/build_packages.sh).
@@ -172,7 +174,9 @@ stage_packaging() {
   fresh=$!
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" staging
   "$root/tests/packaging/packaging_test.sh" "$out/packaging" debian
-  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging"
+  # The packages' own programs: this tree also builds the benchmarks (--werror).
+  "$root/tests/packaging/setup_packages_test.sh" packages "$out/packaging" kestrune kestrune-scalesim \
+    kestrune-printersim kestrune-receipt kestrune-cli kestrune-sim
   "$root/tests/packaging/packaging_test.sh" "$out/windows" kit
   wait "$fresh" || status=$?
   cat "$fresh_log"
@@ -194,14 +198,19 @@ stage_cross() {  # arch
   names=$(for folder in platform frame config serial scale printer bitmap; do
     ctest --test-dir "$tree/tests/$folder" -N | sed -n 's/^ *Test *#[0-9]*: //p'
   done | paste -sd'|')
-  local only=()
+  # qemu-user 7.2 aborts in the child of a fork from a process with threads
+  # (its own assertions, in cpu_exec and the plugin hooks): the fork test is
+  # qemu's failure there, not the library's, and runs natively only.
+  local left_out='printer_fork_test|printer_fork_test_as_user' only=()
   if qemu_binfmt "$qemu"; then
     echo "qemu-$qemu runs the target's programs (binfmt_misc)"
   else
     echo "binfmt_misc cannot be registered here: only the tests that start no second program" \
       "of the target, each under qemu-$qemu"
-    only=(-LE 'scalesim|printersim' -E '^(frame_library_test|frame_core_test)$')
+    only=(-LE 'scalesim|printersim')
+    left_out+='|frame_library_test|frame_core_test|.*_as_user'
   fi
+  only+=(-E "^($left_out)\$")
   (cd "$tree" && GTEST_FILTER='-Modes/CtypesHost.*' ctest --output-on-failure -j "$test_jobs" \
     --timeout 600 -R "^($names)\$" "${only[@]}")
 }

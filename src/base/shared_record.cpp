@@ -30,15 +30,22 @@ static_assert(offsetof(Record, printerBusy) == 4);
 static_assert(offsetof(Record, bitmapBusy) == 8);
 static_assert(offsetof(Record, printerSlots) == 12);
 static_assert(offsetof(Record, processes) % 8 == 0);
+// 32-bit and 64-bit processes map one record: the same layout in both.
+static_assert(offsetof(Record, processes) == 176 && sizeof(Record) == 696);
 
 // Tokens carry the process id in the upper half, and no id reaches bit 63.
 constexpr uint64_t kTombstone = uint64_t{1} << 63;
 
 // All of this is constant-initialised and trivially destructible, so attach
 // and detach never meet a static constructor or destructor of the library.
-constinit platform::SharedMemory gSharedMemory;
+// The record's mapping. One that was found broken stays mapped until an
+// unload, since other threads of the process may still be reading it.
+constinit platform::SharedMemory gMapping;
+constinit int gCurrentMapping = -1;  // 0 while the mapping is the record, -1: the private record
+constinit bool gMoving = false;      // one thread at a time leaves a broken mapping
+constinit bool gUnlinkTraced = false;
 constinit Record gPrivateRecord{};  // stands in when no shared memory can be had
-constinit Record* gRecord = &gPrivateRecord;
+constinit Record* gRecordPointer = &gPrivateRecord;
 constinit uint32_t gOurSlot = 0;   // 1..64 while counted in a slot; 0 otherwise
 constinit bool gSlotless = false;  // counted in slotlessCount
 constinit bool gClaiming = false;  // one thread at a time claims a freed slot
@@ -49,6 +56,9 @@ constinit bool gOpen = false;
 constinit uint32_t gInFlight = 0;
 constinit uint32_t gEpoch = 0;  // counts attaches; a hold from an earlier one is stale
 constinit bool gHeld[2] = {};   // this process holds the flag (through one hold object)
+// The child of a fork() that has not used the record yet: it holds nothing
+// and is not counted (its parent's slot and holds are the parent's).
+constinit bool gForkedUncounted = false;
 static_assert(std::is_trivially_destructible_v<Record>);
 
 template <class T>
@@ -65,8 +75,12 @@ bool CompareAndSwap(T& word, T expected, T desired) {
                                      __ATOMIC_SEQ_CST);
 }
 
+Record* Rec() {
+  return __atomic_load_n(&gRecordPointer, __ATOMIC_ACQUIRE);
+}
+
 uint32_t& FlagWord(SharedFlag flag) {
-  return flag == SharedFlag::PrinterBusy ? gRecord->printerBusy : gRecord->bitmapBusy;
+  return flag == SharedFlag::PrinterBusy ? Rec()->printerBusy : Rec()->bitmapBusy;
 }
 bool& HeldHere(SharedFlag flag) {
   return gHeld[flag == SharedFlag::PrinterBusy ? 0 : 1];
@@ -102,12 +116,12 @@ std::string SharedName() {
 
 // Slots being swept are not counted: their process has ended.
 void Recount() {
-  uint32_t count = Load(gRecord->slotlessCount);
-  for (const uint64_t& slot : gRecord->processes) {
+  uint32_t count = Load(Rec()->slotlessCount);
+  for (const uint64_t& slot : Rec()->processes) {
     uint64_t value = Load(slot);
     if (value != 0 && (value & kTombstone) == 0) ++count;
   }
-  Store(gRecord->attachCount, count);
+  Store(Rec()->attachCount, count);
 }
 
 // Gives back the slot (and its flags) of a process that ended without
@@ -115,13 +129,13 @@ void Recount() {
 // tombstone keeps the slot from being claimed while its flags are released,
 // so only flags of the ended process can carry the slot's number then.
 void SweepSlot(uint32_t index) {
-  uint64_t& slot = gRecord->processes[index];
+  uint64_t& slot = Rec()->processes[index];
   uint64_t seen = Load(slot);
   if (seen == 0 || seen == gOurToken || platform::ProcessAlive(seen & ~kTombstone)) return;
   const uint64_t mark = gOurToken | kTombstone;
   if (!CompareAndSwap(slot, seen, mark)) return;
-  CompareAndSwap(gRecord->printerBusy, index + 1, 0u);
-  CompareAndSwap(gRecord->bitmapBusy, index + 1, 0u);
+  CompareAndSwap(Rec()->printerBusy, index + 1, 0u);
+  CompareAndSwap(Rec()->bitmapBusy, index + 1, 0u);
   CompareAndSwap(slot, mark, uint64_t{0});
 }
 
@@ -139,7 +153,7 @@ void SweepStrayFlag(SharedFlag flag, uint32_t holder) {
                       static_cast<unsigned>(holder));
     return;
   }
-  uint64_t& slot = gRecord->processes[holder - 1];
+  uint64_t& slot = Rec()->processes[holder - 1];
   const uint64_t mark = gOurToken | kTombstone;
   if (!CompareAndSwap(slot, uint64_t{0}, mark)) return;
   if (CompareAndSwap(word, holder, 0u))
@@ -155,7 +169,7 @@ void SweepEndedProcesses() {
 
 void ClaimSlot() {
   for (uint32_t i = 0; i < kProcessSlotCount; ++i) {
-    if (CompareAndSwap(gRecord->processes[i], uint64_t{0}, gOurToken)) {
+    if (CompareAndSwap(Rec()->processes[i], uint64_t{0}, gOurToken)) {
       Store(gOurSlot, i + 1);
       return;
     }
@@ -178,12 +192,77 @@ bool ClaimFreedSlot() {
       ClaimSlot();
     }
     if (Load(gOurSlot) != 0 && __atomic_exchange_n(&gSlotless, false, __ATOMIC_SEQ_CST)) {
-      __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+      __atomic_sub_fetch(&Rec()->slotlessCount, 1u, __ATOMIC_SEQ_CST);
       Recount();
     }
   }
   Store(gClaiming, false);
   return Load(gOurSlot) != 0;
+}
+
+// Counts this process into the record, with a slot of its own or as a
+// process without one.
+void CountUsIn() {
+  SweepEndedProcesses();
+  ClaimSlot();
+  if (Load(gOurSlot) == 0) {
+    Store(gSlotless, true);
+    __atomic_add_fetch(&Rec()->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  }
+  Recount();
+}
+
+// Before every use of the mapping (one fstat): another program of the user
+// may have damaged the record. One cut short would fault on its first page
+// past the cut, so it is broken: this process goes on with a record of its
+// own, as without shared memory (a process that attaches later grows the
+// record back to its size). One whose name was removed is still the record
+// of the processes that had it, and is kept; processes that attach later get
+// another, which the trace says.
+void CheckRecord() {
+  const int current = Load(gCurrentMapping);
+  if (current < 0) return;
+  const platform::MappingHealth health = gMapping.health();
+  if (health == platform::MappingHealth::Intact) return;
+  if (health == platform::MappingHealth::Unlinked) {
+    if (!__atomic_exchange_n(&gUnlinkTraced, true, __ATOMIC_SEQ_CST))
+      platform::Trace(
+          "shared record: its name was removed; processes that attach from now on "
+          "share another record");
+    return;
+  }
+  if (__atomic_exchange_n(&gMoving, true, __ATOMIC_SEQ_CST)) return;  // another thread leaves it
+  if (Load(gCurrentMapping) == current) {
+    platform::Trace(
+        "shared record: cut short by another program; this process goes on with a "
+        "record of its own");
+    if (const uint32_t slot = Load(gOurSlot); slot != 0)
+      Store(gPrivateRecord.processes[slot - 1], Load(gOurToken));
+    if (Load(gSlotless)) Store(gPrivateRecord.slotlessCount, 1u);
+    Store(gRecordPointer, &gPrivateRecord);
+    Store(gCurrentMapping, -1);
+    Recount();
+  }
+  Store(gMoving, false);
+}
+
+// A forked child is counted as a process of its own at its first use of the
+// record, never at the fork: a child that goes on to run another program
+// would keep a slot under the same token for as long as that program runs.
+void CountForkedChild() {
+  if (!Load(gForkedUncounted)) return;
+  if (__atomic_exchange_n(&gClaiming, true, __ATOMIC_SEQ_CST)) {
+    for (int round = 0; round < 100 && Load(gClaiming); ++round) platform::SleepMs(1);
+    return;
+  }
+  if (Load(gForkedUncounted)) {
+    Store(gOurToken, platform::CurrentProcessToken());
+    CountUsIn();
+    Store(gForkedUncounted, false);
+    platform::Trace("shared record: a forked child counted as a process of its own, slot %u",
+                    static_cast<unsigned>(Load(gOurSlot)));
+  }
+  Store(gClaiming, false);
 }
 
 void GiveBackIfHeld(SharedFlag flag) {
@@ -200,14 +279,17 @@ void WaitForFlagOperations() {
 }  // namespace
 
 void AttachSharedState() {
-  if (gSharedMemory.open(SharedName().c_str(), sizeof(Record)))
-    gRecord = static_cast<Record*>(gSharedMemory.data());
+  if (gMapping.open(SharedName().c_str(), sizeof(Record))) {
+    Store(gRecordPointer, static_cast<Record*>(gMapping.data()));
+    Store(gCurrentMapping, 0);
+  }
   gOurToken = platform::CurrentProcessToken();
   Store(gClaiming, false);
+  Store(gUnlinkTraced, false);
   SweepEndedProcesses();
   ClaimSlot();
   Store(gSlotless, Load(gOurSlot) == 0);
-  if (Load(gSlotless)) __atomic_add_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+  if (Load(gSlotless)) __atomic_add_fetch(&Rec()->slotlessCount, 1u, __ATOMIC_SEQ_CST);
   Recount();
   __atomic_add_fetch(&gEpoch, 1u, __ATOMIC_SEQ_CST);
   Store(gOpen, true);
@@ -215,19 +297,34 @@ void AttachSharedState() {
 
 void DetachSharedState(DetachKind kind) {
   Store(gOpen, false);
+  Store(gForkedUncounted, false);  // a child that never used the record: nothing is its
   if (kind != DetachKind::ExitThreadsGone) WaitForFlagOperations();
+  CheckRecord();  // a record cut short is not touched
   GiveBackIfHeld(SharedFlag::PrinterBusy);
   GiveBackIfHeld(SharedFlag::BitmapBusy);
   if (const uint32_t slot = Load(gOurSlot); slot != 0)
-    Store(gRecord->processes[slot - 1], uint64_t{0});
+    Store(Rec()->processes[slot - 1], uint64_t{0});
   if (__atomic_exchange_n(&gSlotless, false, __ATOMIC_SEQ_CST))
-    __atomic_sub_fetch(&gRecord->slotlessCount, 1u, __ATOMIC_SEQ_CST);
+    __atomic_sub_fetch(&Rec()->slotlessCount, 1u, __ATOMIC_SEQ_CST);
   Recount();
   Store(gOurSlot, 0u);
   if (kind == DetachKind::Unload) {
-    gRecord = &gPrivateRecord;
-    gSharedMemory.close();
+    Store(gRecordPointer, &gPrivateRecord);
+    Store(gCurrentMapping, -1);
+    gMapping.close();
   }
+}
+
+void ForgetParentRecordInForkedChild() {
+  Store(gOurSlot, 0u);
+  Store(gSlotless, false);
+  Store(gClaiming, false);
+  Store(gInFlight, 0u);
+  Store(gHeld[0], false);
+  Store(gHeld[1], false);
+  Store(gOurToken, uint64_t{0});
+  __atomic_add_fetch(&gEpoch, 1u, __ATOMIC_SEQ_CST);  // a hold copied from the parent is stale
+  Store(gForkedUncounted, Load(gOpen));
 }
 
 SharedFlagHold::SharedFlagHold(SharedFlagHold&& other) noexcept
@@ -250,13 +347,17 @@ void SharedFlagHold::release() {
   if (!held_) return;
   held_ = false;
   FlagOperation operation;
-  // After detach (or in a later attach) the flag was given back already.
-  if (operation.open() && epoch_ == Load(gEpoch)) GiveBackIfHeld(flag_);
+  if (!operation.open()) return;  // after detach the flag was given back already
+  CheckRecord();
+  // A hold from an earlier attach was given back already.
+  if (epoch_ == Load(gEpoch)) GiveBackIfHeld(flag_);
 }
 
 SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
   FlagOperation operation;
   if (!operation.open()) return {};
+  CheckRecord();
+  CountForkedChild();
   if (Load(gOurSlot) == 0 && !ClaimFreedSlot()) return {};
   uint32_t& word = FlagWord(flag);
   uint32_t holder = Load(word);
@@ -268,16 +369,20 @@ SharedFlagHold TryTakeSharedFlag(SharedFlag flag) {
 }
 
 uint32_t AttachedProcessCount() {
+  CheckRecord();
+  CountForkedChild();
   SweepEndedProcesses();
-  return Load(gRecord->attachCount);
+  return Load(Rec()->attachCount);
 }
 
 bool SharedFlagHeldByUs(SharedFlag flag) {
+  CheckRecord();
   const uint32_t slot = Load(gOurSlot);
   return slot != 0 && Load(FlagWord(flag)) == slot;
 }
 
 uint32_t SharedFlagValue(SharedFlag flag) {
+  CheckRecord();
   return Load(FlagWord(flag));
 }
 
@@ -287,13 +392,15 @@ uint32_t OurProcessSlot() {
 
 std::string PrinterSlotText(int slot) {
   if (slot < 0 || slot >= kPrinterSlotCount) return {};
-  const char* text = gRecord->printerSlots[slot];
+  CheckRecord();
+  const char* text = Rec()->printerSlots[slot];
   return std::string(text, strnlen(text, kPrinterSlotSize));
 }
 
 void SetPrinterSlotText(int slot, const std::string& text) {
   if (slot < 0 || slot >= kPrinterSlotCount) return;
-  char* target = gRecord->printerSlots[slot];
+  CheckRecord();
+  char* target = Rec()->printerSlots[slot];
   std::memset(target, 0, kPrinterSlotSize);
   std::memcpy(target, text.data(), text.size() < kPrinterSlotSize ? text.size() : kPrinterSlotSize);
 }

@@ -59,6 +59,11 @@ class SharedFlagHold {
   bool held_ = false;
 };
 
+// In the child of a fork(), first thing: the parent's slot and holds stay the
+// parent's. The child is counted with a slot of its own (or as a process
+// without one, when none is free) at its first flag take or count.
+void ForgetParentRecordInForkedChild();
+
 // One compare-and-swap attempt; a flag whose holder has ended is swept first,
 // and a process without a slot first claims one that is free (or freed by the
 // sweep of an ended process). Empty when the flag is taken (also by another

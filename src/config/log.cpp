@@ -14,8 +14,8 @@
 
 namespace kestrune::config {
 
-constinit platform::RecursiveLock CSScaleLog;
-constinit platform::RecursiveLock CSPrinterLog;
+constinit platform::RecursiveLock CSScaleLog{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSPrinterLog{platform::kResetInForkedChild};
 
 namespace {
 

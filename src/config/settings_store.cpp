@@ -6,6 +6,7 @@
 #include "config/settings_publish.h"
 #include "platform/hot_path.h"
 #include "platform/lock.h"
+#include "platform/thread_safety.h"
 
 namespace kestrune::config {
 namespace {
@@ -22,8 +23,8 @@ struct Snapshots {
 
 // Guards the pointer and the swap of the snapshot; readers keep their snapshot
 // alive through their own reference while the next load is published.
-constinit platform::RecursiveLock gSnapshotLock;
-constinit Snapshots* gSnapshots = nullptr;
+constinit platform::RecursiveLock gSnapshotLock{platform::kResetInForkedChild};
+constinit Snapshots* gSnapshots GUARDED_BY(gSnapshotLock) PT_GUARDED_BY(gSnapshotLock) = nullptr;
 // Raised after each change of the snapshot, with gSnapshotLock held.
 constinit std::atomic<uint64_t> gGeneration{1};
 // Bit n set when setting n of the current snapshot is exactly "Enable";
@@ -31,13 +32,12 @@ constinit std::atomic<uint64_t> gGeneration{1};
 constinit std::atomic<uint32_t> gEnabled{0};
 static_assert(kSettingCount <= 32);
 
-void SnapshotChanged(uint32_t enabled) {
+void SnapshotChanged(uint32_t enabled) REQUIRES(gSnapshotLock) {
   gEnabled.store(enabled, std::memory_order_release);
   gGeneration.fetch_add(1, std::memory_order_release);
 }
 
-// Called with gSnapshotLock held.
-Snapshots& Store() {
+Snapshots& Store() REQUIRES(gSnapshotLock) {
   if (gSnapshots == nullptr) gSnapshots = new Snapshots;
   return *gSnapshots;
 }
@@ -79,7 +79,7 @@ uint32_t EnabledBits(const SettingValues& values) {
 }
 
 // Called with gSnapshotLock held.
-void Swap(SettingValues values) {
+void Swap(SettingValues values) REQUIRES(gSnapshotLock) {
   const uint32_t enabled = EnabledBits(values);
   auto next = std::make_shared<const SettingValues>(std::move(values));
   Store().current.swap(next);

@@ -4,14 +4,29 @@
 #include "config/settings.h"
 #include "config/settings_publish.h"
 #include "frame/guard.h"
+#include "platform/fork.h"
 #include "platform/module_path.h"
 #include "printer/printer_api.h"
 #include "scale/scale_api.h"
 
 namespace kestrune {
 
+namespace {
+
+// The child of a fork() is a process of its own: nothing its parent held or
+// queued is its to give back or print.
+void InForkedChild() {
+  GuardedVoid([] {
+    ForgetParentRecordInForkedChild();
+    printer::ForgetParentPrinterInForkedChild();
+  });
+}
+
+}  // namespace
+
 void ProcessAttach() {
   GuardedVoid([] {
+    platform::RunInForkedChild(&InForkedChild);
     AttachSharedState();
     SetModuleDirectoryFromPath(platform::ModuleFilePath());
     scale::ResetScaleState();

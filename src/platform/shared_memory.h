@@ -13,6 +13,8 @@
 
 namespace kestrune::platform {
 
+enum class MappingHealth { Intact, Short, Unlinked };
+
 class SharedMemory {
  public:
   constexpr SharedMemory() = default;
@@ -23,8 +25,16 @@ class SharedMemory {
   bool open(const char* name, std::size_t size);
   void close();
   void* data() const { return data_; }
+  // Whether the block is still whole and still the one its name opens:
+  // another program of the same user may cut it short (a use of a page past
+  // the cut would fault) or remove its name (processes that open it later
+  // get another block). One fstat on POSIX; always Intact on Windows, where a
+  // mapping keeps its size and its name for as long as a handle is open.
+  MappingHealth health() const;
 
  private:
+  bool openOnce(const char* path, std::size_t size);
+
   void* data_ = nullptr;
   std::size_t size_ = 0;
   long long handle_ = -1;

@@ -14,7 +14,7 @@ namespace {
 // run no destructor for it.
 thread_local OsError tLastError;
 
-constinit RecursiveLock gTraceLock;
+constinit RecursiveLock gTraceLock{kResetInForkedChild};
 
 void CopyText(char* to, std::size_t size, const char* from) {
   std::snprintf(to, size, "%s", from != nullptr ? from : "");

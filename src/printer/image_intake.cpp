@@ -93,20 +93,28 @@ void LogRefusal(const char* reason) {
 
 // The task's slot is kept before CSBitmap is taken: a caller waiting for a
 // slot of a full queue while holding CSBitmap would stop the worker, which
-// needs CSBitmap to take the blocks of the bitmap task ahead of it.
-struct BitmapTurn {
+// needs CSBitmap to take the blocks of the bitmap task ahead of it. A scoped
+// capability: within its scope the analysis counts CSBitmap as held (it cannot
+// follow the lock through the member, hence its bodies are not checked).
+struct SCOPED_CAPABILITY BitmapTurn {
+  BitmapTurn() ACQUIRE(CSBitmap) NO_THREAD_SAFETY_ANALYSIS {}
+  ~BitmapTurn() RELEASE() NO_THREAD_SAFETY_ANALYSIS {}
+  BitmapTurn(const BitmapTurn&) = delete;
+  BitmapTurn& operator=(const BitmapTurn&) = delete;
+
   TaskQueue::Reservation slot = gPrintQueue.tasks.Reserve();
   platform::LockGuard bitmap{CSBitmap};
 };
 
 // Posts the blocks just stored into the kept slot; CSBitmap is held, so the
 // task's range is exactly this call's blocks.
-void PostBitmapTask(BitmapTurn& turn) {
+void PostBitmapTask(BitmapTurn& turn) REQUIRES(CSBitmap) {
   gPrintQueue.tasks.Post(turn.slot, TASK_PRINT_BITMAP, gPrintQueue.raster.WriteNo());
 }
 
-int EncodeAndPost(BitmapTurn& turn, const bitmap::MonoImage& image, const char* completeEntry) {
-  if (PrintRasterBitmap(image, 0) == 0) return HS_FAIL;
+int EncodeAndPost(BitmapTurn& turn, const bitmap::MonoImage& image, const char* completeEntry)
+    REQUIRES(CSBitmap) {
+  if (!PrintRasterBitmapHeld(image, 0)) return HS_FAIL;
   PostBitmapTask(turn);
   PrinterLog(completeEntry);
   return HS_OK;
@@ -115,7 +123,7 @@ int EncodeAndPost(BitmapTurn& turn, const bitmap::MonoImage& image, const char* 
 // The conversion has logged why it wrote nothing; a "monochrome.bmp" of an
 // earlier call is never encoded. The rows' memory is kept for the next print.
 int ConvertEncodeAndPost(BitmapTurn& turn, bitmap::ConvertResult converted,
-                         const char* completeEntry) {
+                         const char* completeEntry) REQUIRES(CSBitmap) {
   const int result =
       converted.written ? EncodeAndPost(turn, converted.image, completeEntry) : HS_FAIL;
   KeepMonoRows(converted);
@@ -154,13 +162,13 @@ int PrintBmp(const char* path) {
     PrinterLog("PrintBitmapFile>>>Print 24 bit colour format image to thread start.\r\n");
     BitmapTurn turn;
     return ConvertEncodeAndPost(
-        turn, ConvertToMonochrome(path),
+        turn, ConvertToMonochromeHeld(path),
         "PrintBitmapFile>>>Print 24 bit format image to thread complete.\r\n");
   }
   if (bitCount == 1) {
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread start.\r\n");
     BitmapTurn turn;
-    if (PrintRasterBitmap(path, 0) == 0) return HS_FAIL;
+    if (!PrintRasterBitmapHeld(path, 0)) return HS_FAIL;
     PostBitmapTask(turn);
     PrinterLog("PrintBitmapFile>>>Print monochrome bit format image to thread complete.\r\n");
     return HS_OK;
@@ -194,7 +202,7 @@ bool StoreJpegBlocks(const char* path) {
   }
   bitmap::ConvertResult& converted = jpeg.converted;
   if (!converted.written) LogConversionRefusal(converted.reason);
-  const bool stored = converted.written && PrintRasterBitmap(converted.image, 0) == 1;
+  const bool stored = converted.written && PrintRasterBitmapHeld(converted.image, 0);
   KeepMonoRows(converted);
   return stored;
 }

@@ -12,8 +12,7 @@ namespace kestrune::printer {
 namespace {
 
 template <typename Source>
-bitmap::ConvertResult Convert(const Source& source) {
-  platform::LockGuard hold(CSBitmap);
+bitmap::ConvertResult Convert(const Source& source) REQUIRES(CSBitmap) {
   bitmap::Workspace scratch;
   bitmap::ConvertResult result = bitmap::ConvertToMonochrome(source, PictureWorkspaceOr(scratch));
   if (!result.written) LogConversionRefusal(result.reason);
@@ -23,11 +22,17 @@ bitmap::ConvertResult Convert(const Source& source) {
 }  // namespace
 
 bitmap::ConvertResult ConvertToMonochrome(const char* sourcePath) {
+  platform::LockGuard hold(CSBitmap);
   return Convert(sourcePath);
 }
 
 bitmap::ConvertResult ConvertToMonochrome(const bitmap::Picture24& picture) {
+  platform::LockGuard hold(CSBitmap);
   return Convert(picture);
+}
+
+bitmap::ConvertResult ConvertToMonochromeHeld(const char* sourcePath) {
+  return Convert(sourcePath);
 }
 
 void LogConversionRefusal(bitmap::ImageRefusal reason) {
@@ -36,7 +41,6 @@ void LogConversionRefusal(bitmap::ImageRefusal reason) {
 }
 
 void KeepMonoRows(bitmap::ConvertResult& converted) {
-  platform::LockGuard hold(CSBitmap);
   if (bitmap::Workspace* work = PictureWorkspace())
     work->monoRows = std::move(converted.image.rows);
 }

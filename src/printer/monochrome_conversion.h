@@ -6,15 +6,19 @@
 #include "bitmap/image_refusal.h"
 #include "bitmap/monochrome.h"
 #include "bitmap/picture.h"
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
 
 namespace kestrune::printer {
 
 bitmap::ConvertResult ConvertToMonochrome(const char* sourcePath);
 bitmap::ConvertResult ConvertToMonochrome(const bitmap::Picture24& picture);
+// The same for a caller that holds CSBitmap (PrintBitmapFile).
+bitmap::ConvertResult ConvertToMonochromeHeld(const char* sourcePath) REQUIRES(CSBitmap);
 
 void LogConversionRefusal(bitmap::ImageRefusal reason);
 
 // Gives the rows' memory back to the kept workspace for the next print.
-void KeepMonoRows(bitmap::ConvertResult& converted);
+void KeepMonoRows(bitmap::ConvertResult& converted) REQUIRES(CSBitmap);
 
 }  // namespace kestrune::printer

@@ -8,9 +8,9 @@
 namespace kestrune::printer {
 namespace {
 
-constinit bitmap::Workspace* gWorkspace = nullptr;
-constinit bitmap::Picture24* gJpegPicture = nullptr;
-constinit platform::JpegDecoder* gJpegDecoder = nullptr;
+constinit bitmap::Workspace* gWorkspace GUARDED_BY(CSBitmap) = nullptr;
+constinit bitmap::Picture24* gJpegPicture GUARDED_BY(CSBitmap) = nullptr;
+constinit platform::JpegDecoder* gJpegDecoder GUARDED_BY(CSBitmap) = nullptr;
 
 template <typename T>
 T* Made(T*& kept) {

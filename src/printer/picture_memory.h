@@ -7,17 +7,19 @@
 #include "bitmap/picture.h"
 #include "bitmap/workspace.h"
 #include "platform/image_decoder.h"
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
 
 namespace kestrune::printer {
 
 // Null only when there is no memory for them.
-bitmap::Workspace* PictureWorkspace();
-bitmap::Picture24* JpegPicture();
-platform::JpegDecoder* JpegDecoder();
+bitmap::Workspace* PictureWorkspace() REQUIRES(CSBitmap);
+bitmap::Picture24* JpegPicture() REQUIRES(CSBitmap);
+platform::JpegDecoder* JpegDecoder() REQUIRES(CSBitmap);
 
 // The kept workspace, or `scratch` when there is no memory for it (a scratch
 // workspace then finds none either, and the step fails as it would).
-bitmap::Workspace& PictureWorkspaceOr(bitmap::Workspace& scratch);
+bitmap::Workspace& PictureWorkspaceOr(bitmap::Workspace& scratch) REQUIRES(CSBitmap);
 
 // Unload.
 void ReleasePictureMemory();

@@ -5,20 +5,31 @@
 
 namespace kestrune::printer {
 
-constinit platform::RecursiveLock CSTextRing;
-constinit platform::RecursiveLock CSBitmap;
-constinit platform::RecursiveLock CSTask;
-constinit platform::RecursiveLock CSPrinterReady;
-constinit platform::RecursiveLock CSPrinterPort;
+constinit platform::RecursiveLock CSTextRing{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSBitmap{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSTask{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSPrinterReady{platform::kResetInForkedChild};
+constinit platform::RecursiveLock CSPrinterPort{platform::kResetInForkedChild};
 
 constinit PrintQueue gPrintQueue;
-constinit CCommunications& g_PrinterPort = gPrintQueue.port;
+constinit CCommunications& g_PrinterPort GUARDED_BY(CSPrinterPort) = gPrintQueue.port;
 
 void PrintQueue::Reset() {
   text.Reset(false);
   tasks.Reset();
   platform::LockGuard hold(CSBitmap);
   raster.Reset();
+}
+
+void PrintQueue::ForgetInForkedChild() {
+  worker.ForgetInForkedChild();
+  // The lines are the child's copies, each block whole in the ring or not
+  // yet in it: freed. The raster blocks and their kept memory may be half way
+  // between the ring and the kept list: left as they are.
+  text.Reset(true);
+  tasks.Clear();
+  raster.Reset();
+  port.ClosePort();
 }
 
 void PrintQueue::TearDown(DetachKind kind) {

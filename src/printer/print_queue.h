@@ -6,6 +6,7 @@
 // go. Constant-initialised and trivially destructible: it has no place in
 // load and unload order; process attach resets it and detach tears it down.
 #include "base/shared_record.h"
+#include "platform/thread_safety.h"
 #include "printer/printer_port.h"
 #include "printer/raster_ring.h"
 #include "printer/task_queue.h"
@@ -23,6 +24,12 @@ struct PrintQueue {
 
   // Process attach: empty rings and queue.
   void Reset();
+  // In a forked child: what was queued is the parent's to print, so it is
+  // dropped (the lines freed, the raster blocks left), the parent's worker
+  // forgotten and the port's object closed (its descriptor the platform has
+  // closed already). The child has one thread: the raster ring is reset
+  // without CSBitmap, which the analysis is told.
+  void ForgetInForkedChild() NO_THREAD_SAFETY_ANALYSIS;
   // Detach: ends the worker; at an unload, with no other thread left inside
   // the library, also closes the port and frees every line and block still
   // queued and the kept block memory.

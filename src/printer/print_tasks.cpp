@@ -34,11 +34,11 @@ bool Enabled(Setting setting) {
 }
 
 // Every byte of every task goes out here.
-void Send(const void* bytes, std::size_t length) {
+void Send(const void* bytes, std::size_t length) REQUIRES(CSPrinterPort) {
   g_PrinterPort.WritePort(bytes, length);  // a failed write does not stop the task
 }
 
-void CenterPad(const StagedText& line) {
+void CenterPad(const StagedText& line) REQUIRES(CSPrinterPort) {
   static constexpr char kSpaces[42] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
@@ -62,7 +62,7 @@ constexpr BigFont kFont30{kSizeDoubleHeight, Setting::PrinterAutoCenter30,
                           "BeginPrint-Thread>>> >30 Start send data to printer, data length=%d\r\n",
                           "BeginPrint-Thread>>> Print font size>30 datas:\r\n"};
 
-void PrintBigLine(const StagedText& line, const BigFont& font) {
+void PrintBigLine(const StagedText& line, const BigFont& font) REQUIRES(CSPrinterPort) {
   Send(font.size, 3);
   if (Enabled(font.center)) CenterPad(line);
   PrinterLogNumber(font.startEntry, static_cast<int>(line.length));
@@ -73,7 +73,7 @@ void PrintBigLine(const StagedText& line, const BigFont& font) {
   PrinterLogText("\r\n");
 }
 
-void PrintSmallLine(const StagedText& line) {
+void PrintSmallLine(const StagedText& line) REQUIRES(CSPrinterPort) {
   PrinterLogNumber("BeginPrint-Thread>>> <30 Start send data to printer, data length=%d\r\n",
                    static_cast<int>(line.length));
   Send(line.data, line.length);
@@ -85,7 +85,7 @@ void PrintSmallLine(const StagedText& line) {
   }
 }
 
-void PrintLine(StagedText& line, uint32_t index) {
+void PrintLine(StagedText& line, uint32_t index) REQUIRES(CSPrinterPort) {
   PrinterLogNumbers("BeginPrint-Thread>>>Current Printting PRNcontextSize= %d,FontSize=%d\r\n",
                     static_cast<int>(index), line.fontSize);
   if (line.fontSize >= 40)
@@ -103,7 +103,7 @@ void FreeLine(StagedText& line) {
 
 // An unload stops the worker between two lines: the rest are freed unsent, and
 // the receipt gets no cut and no closing entries (it was not printed).
-void PrintLines(StagedText* stage, uint32_t count) {
+void PrintLines(StagedText* stage, uint32_t count) REQUIRES(CSPrinterPort) {
   PrinterLog("BeginPrint-Thread>>> -------Start Text Printing-----\r\n");
   uint32_t printed = 0;
   for (; printed < count && !platform::StopRequestedHere(); ++printed) {
@@ -124,7 +124,7 @@ void PrintLines(StagedText* stage, uint32_t count) {
   PrinterLog("BeginPrint-Thread>>> -------Printing End -----\r\n");
 }
 
-void RunTextTask(const Task& task) {
+void RunTextTask(const Task& task) REQUIRES(CSPrinterPort) {
   PrinterLogNumbers("BeginPrint-Thread>>>gBeginNo= %d gEndNo=%d\r\n",
                     static_cast<int>(task.textBegin), static_cast<int>(task.textEnd));
   const uint32_t count = gPrintQueue.text.Collect(task.textBegin, task.textEnd, gPrnStage);
@@ -142,7 +142,7 @@ void FreeBlock(StagedBlock& block) {
 }
 
 // An unload stops the worker between two blocks: the rest are freed unsent.
-void SendBlocks(StagedBlock* stage, uint32_t count) {
+void SendBlocks(StagedBlock* stage, uint32_t count) REQUIRES(CSPrinterPort) {
   PrinterLog("BeginPrint-Thread>>> -------Start Printing bitmap-----\r\n");
   uint32_t sent = 0;
   for (; sent < count && !platform::StopRequestedHere(); ++sent) {
@@ -162,7 +162,7 @@ void SendBlocks(StagedBlock* stage, uint32_t count) {
   PrinterLog("PrintBitmap-thread>>> -------Printing bitmap End -----\r\n");
 }
 
-void RunBitmapTask(const Task& task) {
+void RunBitmapTask(const Task& task) REQUIRES(CSPrinterPort) {
   platform::LockGuard hold(CSBitmap);
   PrinterLogNumbers("PrintBitmap-Thread>>>gbmpBeginNo= %d gbmpEndNo=%d\r\n",
                     static_cast<int>(task.bitmapBegin), static_cast<int>(task.bitmapEnd));

@@ -70,6 +70,12 @@ void ResetPrinterState() {
   gPrintQueue.Reset();
 }
 
+void ForgetParentPrinterInForkedChild() {
+  ResetPrinterOpened();
+  ResetPrinterReady();
+  gPrintQueue.ForgetInForkedChild();
+}
+
 void ShutdownPrinter(DetachKind kind) {
   // At process exit on Windows the other threads are gone, possibly holding
   // the ring's lock: nothing here may wait for them.

@@ -19,5 +19,9 @@ int QueueDrawerPulse();
 // Process attach and detach.
 void ResetPrinterState();
 void ShutdownPrinter(DetachKind kind);
+// In a forked child: the parent's queue, worker and open printer are not the
+// child's; its first printer operation opens the printer and starts a worker
+// of its own.
+void ForgetParentPrinterInForkedChild();
 
 }  // namespace kestrune::printer

@@ -37,7 +37,7 @@ SharedFlagHold WaitForPrinterBusy() {
 
 // A new paper width needs the printer initialised; the KC printers are told
 // the width itself.
-void SendStartUpCommands() {
+void SendStartUpCommands() REQUIRES(CSPrinterPort) {
   if (config::GetSetting(Setting::PrinterPaperWidth) ==
       config::PreviousSetting(Setting::PrinterPaperWidth))
     return;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/device.h"
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
 
 namespace kestrune::printer {
 
@@ -55,13 +57,13 @@ class CCommunications {
   uint8_t m_nStopBits = 0;
 };
 
-// The print queue's port (print_queue.h).
-extern CCommunications& g_PrinterPort;
+// The print queue's port (print_queue.h), used under CSPrinterPort.
+extern CCommunications& g_PrinterPort GUARDED_BY(CSPrinterPort);
 
 // Opens g_PrinterPort from the printer setting texts of the shared record (the
 // latest OpenPrinter of any process); the model text also becomes this
 // process's Model setting. 1 when the port is open afterwards.
-int OpenCommPort();
+int OpenCommPort() REQUIRES(CSPrinterPort);
 
 // The serial line values of the shared texts: unknown texts give 0 for the
 // rate (the line keeps its rate), 8 data bits, parity 0, stop-bit code 1.

@@ -37,17 +37,17 @@ constexpr BlockTexts kRestBlock{
     "PrintRasterBitmap>>>Circle,Prepare to copy rest bitmap data!\r\n",
     "PrintRasterBitmap>>>Circle,Copy rest bitmap data complete,data length=%d!\r\n"};
 
-int Refuse(const char* reason) {
+bool Refuse(const char* reason) {
   PrinterLog(("PrintRasterBitmap>>>Refused: " + std::string(reason) + "\r\n").c_str());
-  return 0;
+  return false;
 }
 
-int Refuse(ImageRefusal reason) {
+bool Refuse(ImageRefusal reason) {
   return Refuse(bitmap::RefusalText(reason));
 }
 
 bool StoreBlock(const bitmap::RasterBlocks& blocks, uint32_t block, int32_t location,
-                const BlockTexts& texts) {
+                const BlockTexts& texts) REQUIRES(CSBitmap) {
   const std::size_t length = blocks.Length(block);
   auto* data = static_cast<uint8_t*>(TakeBlock(length));
   if (data == nullptr) {
@@ -63,7 +63,7 @@ bool StoreBlock(const bitmap::RasterBlocks& blocks, uint32_t block, int32_t loca
   return true;
 }
 
-int Encode(const bitmap::MonoRows& rows, int32_t location) {
+bool Encode(const bitmap::MonoRows& rows, int32_t location) REQUIRES(CSBitmap) {
   if (const ImageRefusal reason = bitmap::CheckRasterRows(rows); reason != ImageRefusal::None)
     return Refuse(reason);
   const bitmap::RasterBlocks blocks(rows);
@@ -71,24 +71,33 @@ int Encode(const bitmap::MonoRows& rows, int32_t location) {
   if (full + 2 > BMP_RING_SIZE) return Refuse("more blocks than the ring holds");
   RasterRing& ring = gPrintQueue.raster;
   const uint32_t start = ring.WriteNo();
-  if (ring.Entry((start + full + 1) % BMP_RING_SIZE).filled == 1) return 0;
+  if (ring.Entry((start + full + 1) % BMP_RING_SIZE).filled == 1) return false;
   for (uint32_t b = 0; b < full; ++b) {
     if (!StoreBlock(blocks, b, location, kFullBlock)) {
       ring.RollBack(start);
-      return 0;
+      return false;
     }
   }
   if (!StoreBlock(blocks, full, location, kRestBlock)) {
     ring.RollBack(start);
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-int PrintRasterBitmap(const char* path, int32_t location) {
+bool PrintRasterBitmap(const char* path, int32_t location) {
   platform::LockGuard hold(CSBitmap);
+  return PrintRasterBitmapHeld(path, location);
+}
+
+bool PrintRasterBitmap(const bitmap::MonoImage& image, int32_t location) {
+  platform::LockGuard hold(CSBitmap);
+  return PrintRasterBitmapHeld(image, location);
+}
+
+bool PrintRasterBitmapHeld(const char* path, int32_t location) {
   bitmap::Workspace scratch;
   const bitmap::MonoFile file = bitmap::ReadMonoFile(path, PictureWorkspaceOr(scratch).read);
   switch (file.reason) {
@@ -96,14 +105,13 @@ int PrintRasterBitmap(const char* path, int32_t location) {
       return Encode(file.rows, location);
     case ImageRefusal::SourceUnopenable:
     case ImageRefusal::NoMemory:
-      return 0;  // nothing is logged
+      return false;  // nothing is logged
     default:
       return Refuse(file.reason);
   }
 }
 
-int PrintRasterBitmap(const bitmap::MonoImage& image, int32_t location) {
-  platform::LockGuard hold(CSBitmap);
+bool PrintRasterBitmapHeld(const bitmap::MonoImage& image, int32_t location) {
   const bitmap::MonoFile rows = bitmap::RowsOf(image);
   if (rows.reason != ImageRefusal::None) return Refuse(rows.reason);
   return Encode(rows.rows, location);

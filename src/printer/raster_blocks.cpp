@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "platform/lock.h"
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
 
 namespace kestrune::printer {
 namespace {
@@ -26,10 +28,14 @@ std::size_t CapacityFor(std::size_t length) {
 }
 
 constinit std::atomic<BlockAllocator> gAllocator{nullptr};
-constinit platform::RecursiveLock gKeptLock;
-constinit BlockHead* gKept[kKeptBlocks] = {};
-constinit std::size_t gKeptCount = 0;
-constinit std::size_t gKeptBytes = 0;
+// Taken inside CSBitmap (a picture's blocks, a rollback) or inside
+// CSPrinterPort alone (the worker after sending); nothing but a log is taken
+// inside it.
+constinit platform::RecursiveLock gKeptLock ACQUIRED_AFTER(CSPrinterPort, CSBitmap)
+    ACQUIRED_BEFORE(config::CSPrinterLog){platform::kResetInForkedChild};
+constinit BlockHead* gKept[kKeptBlocks] GUARDED_BY(gKeptLock) = {};
+constinit std::size_t gKeptCount GUARDED_BY(gKeptLock) = 0;
+constinit std::size_t gKeptBytes GUARDED_BY(gKeptLock) = 0;
 
 BlockHead* HeadOf(void* block) {
   return static_cast<BlockHead*>(block) - 1;
@@ -42,8 +48,7 @@ bool Fits(std::size_t capacity, std::size_t length) {
 }
 
 // Takes the kept block of the smallest capacity that fits; null when none.
-// gKeptLock held.
-BlockHead* TakeKept(std::size_t length) {
+BlockHead* TakeKept(std::size_t length) REQUIRES(gKeptLock) {
   std::size_t best = gKeptCount;
   for (std::size_t i = 0; i < gKeptCount; ++i)
     if (Fits(gKept[i]->capacity, length) &&

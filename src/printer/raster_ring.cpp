@@ -28,8 +28,11 @@ void RasterRing::RollBack(uint32_t start) {
 }
 
 uint32_t RasterRing::Collect(uint32_t begin, uint32_t end, StagedBlock* stage) {
+  // The entries through a pointer: the analysis does not see the lambda run
+  // within this scope, with the lock held.
+  BitmapBlock* ring = gbmpRing_;
   return TakeRange(begin, end, BMP_RING_SIZE, [&](uint32_t i) {
-    BitmapBlock& entry = gbmpRing_[i];
+    BitmapBlock& entry = ring[i];
     *stage++ = {entry.data, entry.location, entry.length};
     entry = BitmapBlock{};
   });

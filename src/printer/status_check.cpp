@@ -19,12 +19,18 @@ using config::Setting;
 // the lock as well as for the ring.
 constinit std::atomic<bool> gPrinterReady{true};
 
+// Every write of the flag: an atomic is no GUARDED_BY field (its reads take no
+// lock), so the rule that its writers hold CSPrinterReady is this function's.
+void StoreReady(bool ready) REQUIRES(CSPrinterReady) {
+  gPrinterReady.store(ready, std::memory_order_release);
+}
+
 constexpr unsigned char kStatusRequest[] = {0x10, 0x04, 0x02};
 
 bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
   platform::LockGuard hold(CSPrinterReady);
   if (!gPrinterReady.load(std::memory_order_relaxed)) {
-    gPrinterReady.store(true, std::memory_order_release);
+    StoreReady(true);
     memory.lastStatus = lastStatus;
     PrinterLog(entry);
   }
@@ -33,7 +39,7 @@ bool BecomeReady(StatusMemory& memory, uint8_t lastStatus, const char* entry) {
 
 bool BecomeNotReady() {
   platform::LockGuard hold(CSPrinterReady);
-  gPrinterReady.store(false, std::memory_order_release);
+  StoreReady(false);
   return false;
 }
 
@@ -43,7 +49,7 @@ bool SerialOrUsbPort() {
 }
 
 // Sends the real-time status request and reads up to `length` bytes of reply.
-bool RequestStatus(unsigned char* reply, std::size_t length) {
+bool RequestStatus(unsigned char* reply, std::size_t length) REQUIRES(CSPrinterPort) {
   g_PrinterPort.PurgePort();
   g_PrinterPort.WritePort(kStatusRequest, sizeof kStatusRequest);
   if (platform::SleepUnlessStopped(50)) return false;
@@ -59,7 +65,7 @@ bool NoReply(StatusMemory& memory, uint8_t lastStatus, const char* readyEntry) {
   return BecomeReady(memory, lastStatus, readyEntry);
 }
 
-bool CheckKaFamily(StatusMemory& memory) {
+bool CheckKaFamily(StatusMemory& memory) REQUIRES(CSPrinterPort) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KA1(or KA2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[3] = {};
@@ -87,7 +93,7 @@ const char* KcCause(unsigned char status) {
   }
 }
 
-bool CheckKcFamily(StatusMemory& memory) {
+bool CheckKcFamily(StatusMemory& memory) REQUIRES(CSPrinterPort) {
   constexpr const char* kReady = "CheckPrinterStatus>>>KC1(or KC2) Printer is ready!\r\n";
   if (!SerialOrUsbPort()) return BecomeNotReady();
   unsigned char reply[1] = {};
@@ -121,7 +127,7 @@ bool CheckPrinterStatus(StatusMemory& memory) {
 
 void ResetPrinterReady() {
   platform::LockGuard hold(CSPrinterReady);
-  gPrinterReady.store(true, std::memory_order_release);
+  StoreReady(true);
 }
 
 }  // namespace kestrune::printer

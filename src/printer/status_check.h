@@ -3,6 +3,9 @@
 // operations refuse work while the flag is 0; only the worker writes it.
 #include <cstdint>
 
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
+
 namespace kestrune::printer {
 
 // Read without a lock (an atomic flag); written under CSPrinterReady.
@@ -16,7 +19,7 @@ struct StatusMemory {
 
 // Asks the printer on the open g_PrinterPort whether it can print (or, by
 // model and settings, does not ask) and sets the flag. True when ready.
-bool CheckPrinterStatus(StatusMemory& memory);
+bool CheckPrinterStatus(StatusMemory& memory) REQUIRES(CSPrinterPort);
 
 // Back to the start value of process attach (ready).
 void ResetPrinterReady();

@@ -91,4 +91,10 @@ void TaskQueue::Reset() {
   writeNo_ = readNo_ = pending_ = reserved_ = 0;
 }
 
+void TaskQueue::Clear() {
+  platform::LockGuard hold(CSTask);
+  for (Task& task : gTaskQueue_) task = Task{};
+  writeNo_ = readNo_ = pending_ = reserved_ = 0;
+}
+
 }  // namespace kestrune::printer

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
+
 namespace kestrune::printer {
 
 enum TaskKind : uint32_t {
@@ -73,15 +76,18 @@ class TaskQueue {
 
   // Back to the start values of process attach.
   void Reset();
+  // Empty, every slot free: the queue of a forked child, whose tasks were
+  // its parent's.
+  void Clear();
 
  private:
-  Task gTaskQueue_[kTaskSlots] = {};
-  uint32_t writeNo_ = 0;  // 0..100; 100 means slot 0 next
-  uint32_t readNo_ = 0;   // 0..100; the worker turns 100 into 0
-  uint32_t pending_ = 0;
+  Task gTaskQueue_[kTaskSlots] GUARDED_BY(CSTask) = {};
+  uint32_t writeNo_ GUARDED_BY(CSTask) = 0;  // 0..100; 100 means slot 0 next
+  uint32_t readNo_ GUARDED_BY(CSTask) = 0;   // 0..100; the worker turns 100 into 0
+  uint32_t pending_ GUARDED_BY(CSTask) = 0;
   // Slots kept and not yet posted: they follow the write position in order,
   // whichever of their posts comes first.
-  uint32_t reserved_ = 0;
+  uint32_t reserved_ GUARDED_BY(CSTask) = 0;
 };
 
 }  // namespace kestrune::printer

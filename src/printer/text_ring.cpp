@@ -91,8 +91,11 @@ uint32_t TextRing::WriteNo() {
 
 uint32_t TextRing::Collect(uint32_t begin, uint32_t end, StagedText* stage) {
   platform::LockGuard hold(CSTextRing);
+  // The entries through a pointer: the analysis does not see the lambda run
+  // within this scope, with the lock held.
+  TextBlock* ring = gPrnRing_;
   return TakeRange(begin, end, PRN_RING_SIZE, [&](uint32_t i) {
-    TextBlock& entry = gPrnRing_[i];
+    TextBlock& entry = ring[i];
     *stage++ = {entry.data, entry.fontSize, entry.length};
     entry = TextBlock{};
   });

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/thread_safety.h"
+#include "printer/printer_locks.h"
+
 namespace kestrune::printer {
 
 constexpr uint32_t PRN_RING_SIZE = 10240;
@@ -58,12 +61,12 @@ class TextRing {
 
  private:
   // Holds CSTextRing on return, with the text buffer unlocked.
-  void TakeUnlocked();
-  void SetLocked(bool locked);
+  void TakeUnlocked() ACQUIRE(CSTextRing);
+  void SetLocked(bool locked) EXCLUDES(CSTextRing);
 
-  TextBlock gPrnRing_[PRN_RING_SIZE] = {};
-  uint32_t gPrnWriteNo_ = 0;
-  bool textBufferLocked_ = false;
+  TextBlock gPrnRing_[PRN_RING_SIZE] GUARDED_BY(CSTextRing) = {};
+  uint32_t gPrnWriteNo_ GUARDED_BY(CSTextRing) = 0;
+  bool textBufferLocked_ GUARDED_BY(CSTextRing) = false;
 };
 
 // Allocator of the text blocks (zeroed std::calloc unless a test sets another

@@ -47,7 +47,7 @@ bool TakeSharedPort(Worker& worker, SharedFlagHold* busy) {
   }
 }
 
-bool OpenPortWithRetry(Worker& worker, PortOutage& outage) {
+bool OpenPortWithRetry(Worker& worker, PortOutage& outage) REQUIRES(CSPrinterPort) {
   if (OpenCommPort()) return outage.note(true);
   if (Pause(worker, 200)) return false;
   return outage.note(OpenCommPort() == 1);

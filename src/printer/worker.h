@@ -24,6 +24,11 @@ class PrintWorker {
   // says so); at process exit it is only asked to stop (the system ends it).
   void Stop(DetachKind kind);
 
+  // In a forked child: the parent's worker does not run here, and its object
+  // is left as it is (its state may be mid-change); the first OpenPrinter of
+  // the child starts a worker of its own.
+  void ForgetInForkedChild() { thread_.store(nullptr, std::memory_order_release); }
+
   struct Thread;  // the running thread, worker.cpp's own
 
  private:

@@ -57,7 +57,7 @@ bool RunExchange(const char* pauseLog, unsigned pauseWaitMs, std::string_view co
 
 void ResumeBoard(const char* log, unsigned waitMs, platform::LockGuard* release) {
   WriteSerialText(kResume);
-  if (release != nullptr) release->release();
+  if (release != nullptr) release->releasePassed();
   LogIfAny(log);
   WaitIfAny(waitMs);
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/lock.h"
+#include "platform/thread_safety.h"
+#include "scale/scale_lock.h"
 
 namespace kestrune::scale {
 
@@ -34,19 +36,21 @@ struct CommandLog {
 
 // Stops the stream: PAUSE, its log line, waitMs, then a purge drops the frames
 // that were sent before the pause took effect.
-void PauseBoard(const char* log, unsigned waitMs);
+void PauseBoard(const char* log, unsigned waitMs) REQUIRES(CSScale);
 
 // Sends one command, waits waitMs and reads the reply: true when acknowledged.
-bool SendCommand(std::string_view command, const CommandLog& log, unsigned waitMs);
+bool SendCommand(std::string_view command, const CommandLog& log, unsigned waitMs)
+    REQUIRES(CSScale);
 
 // PauseBoard, then SendCommand: the parameters in the order of the wire.
 bool RunExchange(const char* pauseLog, unsigned pauseWaitMs, std::string_view command,
-                 const CommandLog& log, unsigned commandWaitMs);
+                 const CommandLog& log, unsigned commandWaitMs) REQUIRES(CSScale);
 
 // RESUME, its log line (if any) and waitMs. With `release`, CSScale is given
 // back before the log line, as the operations do that report after letting the
 // board go.
-void ResumeBoard(const char* log, unsigned waitMs = 0, platform::LockGuard* release = nullptr);
+void ResumeBoard(const char* log, unsigned waitMs = 0, platform::LockGuard* release = nullptr)
+    REQUIRES(CSScale);
 
 // How the weight-line reader waits between its reads.
 enum class ReadPacing {
@@ -59,6 +63,6 @@ enum class ReadPacing {
 // line that is not a whole frame, ends the wait at once: a silent or garbled
 // board is never a weight. waitMs 0 reads
 // without waiting.
-const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing);
+const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing) REQUIRES(CSScale);
 
 }  // namespace kestrune::scale

@@ -12,7 +12,7 @@
 
 namespace kestrune::scale {
 
-constinit platform::RecursiveLock CSScale;
+constinit platform::RecursiveLock CSScale{platform::kResetInForkedChild};
 
 namespace {
 
@@ -22,7 +22,7 @@ bool LineBrokeOff(const char* line) {
 
 // A line that broke off inside a frame: ask the board to stream again and
 // look once more; the next scale operation probes again either way.
-int RecoverWithResume(platform::LockGuard& hold) {
+int RecoverWithResume(platform::LockGuard& hold) REQUIRES(CSScale) {
   ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
   ResumeBoard("OpenADCom>>>Send:RESUME\\r\\n\r\n", 100);
   const char* line = ReadSerialLineData(ScaleReader::Standard);
@@ -30,11 +30,11 @@ int RecoverWithResume(platform::LockGuard& hold) {
     CloseADCom();
     return 0;
   }
-  hold.release();
+  hold.releasePassed();
   return 1;
 }
 
-int Probe(platform::LockGuard& hold) {
+int Probe(platform::LockGuard& hold) REQUIRES(CSScale) {
   PurgeScalePort();
   platform::SleepMs(200);
   ScaleReader reader = ScaleModel().frames == config::BoardFrames::SFrames ? ScaleReader::SFrames
@@ -42,7 +42,7 @@ int Probe(platform::LockGuard& hold) {
   const char* line = ReadSerialLineData(reader);
   if (line[0] == 'W' && LineBrokeOff(line)) return RecoverWithResume(hold);
   if (line[0] != 'W' && line[0] != 'S') {
-    hold.release();
+    hold.releasePassed();
     ScaleLog("OpenADCom>>>Open AD Com Port Fail:Not Scale Port!\r\n");
     return 0;
   }

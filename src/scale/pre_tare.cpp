@@ -34,13 +34,14 @@ std::string PresetTareCommand(const char* text, bool* usual) {
   return command + "\r\n";
 }
 
-int Rejected(platform::LockGuard& hold, const char* message, int result) {
+int Rejected(platform::LockGuard& hold, const char* message, int result) REQUIRES(CSScale) {
   ScaleLog(message);
   ResumeBoard("send_pre_tare>>>Send:RESUME\\r\\n\r\n", 0, &hold);
   return result;
 }
 
-int PresetTareExchange(platform::LockGuard& hold, const char* text, char* reported) {
+int PresetTareExchange(platform::LockGuard& hold, const char* text, char* reported)
+    REQUIRES(CSScale) {
   bool usual = true;
   std::string command = PresetTareCommand(text, &usual);
   const char* note =

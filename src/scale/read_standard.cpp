@@ -39,39 +39,42 @@ void LogFrame(const char* message, const char* frame) {
   config::WriteLog(config::LOG_SCALE_TEXT, "\r\n");
 }
 
-int Fail(platform::LockGuard& hold, const char* message) {
-  hold.release();
+int Fail(platform::LockGuard& hold, const char* message) REQUIRES(CSScale) {
+  hold.releasePassed();
   ScaleLog(message);
   return HS_FAIL;
 }
 
-KESTRUNE_HOT_PATH int ReportInRange(platform::LockGuard& hold, const char* frame) {
+KESTRUNE_HOT_PATH int ReportInRange(platform::LockGuard& hold, const char* frame)
+    REQUIRES(CSScale) {
   bool changed = ReplaceLastReportedFrame(frame);
-  hold.release();
+  hold.releasePassed();
   if (changed && IsStableStatus(frame[0])) LogFrame(nullptr, frame);
   return HS_OK;
 }
 
-KESTRUNE_HOT_PATH int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame) {
+KESTRUNE_HOT_PATH int Finish(platform::LockGuard& hold, Judgement judgement, const char* frame)
+    REQUIRES(CSScale) {
   switch (judgement) {
     case Judgement::InRange:
       return ReportInRange(hold, frame);
     case Judgement::Over:
-      hold.release();
+      hold.releasePassed();
       LogFrame("read_standard>>>The weight is overload! Data: \r\n", frame);
       return HS_OVERLOAD;
     case Judgement::Under:
-      hold.release();
+      hold.releasePassed();
       LogFrame("read_standard>>>The weight is underload! Data: \r\n", frame);
       return HS_UNDERLOAD;
     default:
-      hold.release();
+      hold.releasePassed();
       LogFrame("read_standard>>>Unlegal data has been readed! Data: \r\n", frame);
       return HS_FAIL;
   }
 }
 
-KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup group, char* frame) {
+KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup group, char* frame)
+    REQUIRES(CSScale) {
   const char* line = ReadWeightLine(50, ReadPacing::AfterEachFurtherRead);
   if (line == nullptr) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
@@ -80,7 +83,7 @@ KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup gr
   return Finish(hold, JudgeWeight(group, frame), frame);
 }
 
-int ReadSFrame(platform::LockGuard& hold, char* frame) {
+int ReadSFrame(platform::LockGuard& hold, char* frame) REQUIRES(CSScale) {
   const char* line = ReadSerialLineData(ScaleReader::SFrames);
   if (HasNoDataMark(line) || !IsWholeSFrame(line))
     return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
@@ -88,7 +91,7 @@ int ReadSFrame(platform::LockGuard& hold, char* frame) {
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");
   SetKg1TareStatus(line[1] == 'T' ? 'T' : '0');
   BuildFromSLine(line, frame);
-  hold.release();
+  hold.releasePassed();
   switch (JudgeSFrameRange(line[3])) {
     case Judgement::InRange:
       return HS_OK;

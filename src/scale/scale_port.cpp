@@ -9,10 +9,10 @@
 namespace kestrune::scale {
 namespace {
 
-constinit serial::SerialLine gLine;
-bool gConfirmed = false;
-char gBuffer[kLineBufferSize] = {};
-char gKg1TareStatus = '0';
+constinit serial::SerialLine gLine GUARDED_BY(CSScale);
+bool gConfirmed GUARDED_BY(CSScale) = false;
+char gBuffer[kLineBufferSize] GUARDED_BY(CSScale) = {};
+char gKg1TareStatus GUARDED_BY(CSScale) = '0';
 
 // Both 20 characters, so that writing one is a copy of known size.
 using StandardPattern = char[21];
@@ -22,14 +22,14 @@ constexpr char kSFrameTail[] = "@0+\r000.000\r\n";
 
 // One byte, or false on time-out or device failure. A failed device is closed
 // by the line, and the board must answer again before it counts as confirmed.
-KESTRUNE_HOT_PATH bool ReadByte(char* byte) {
+KESTRUNE_HOT_PATH bool ReadByte(char* byte) REQUIRES(CSScale) {
   int got = gLine.readByte(byte);
   if (got < 0) gConfirmed = false;
   return got == 1;
 }
 
 KESTRUNE_HOT_PATH void WritePattern(ScaleReader reader, const StandardPattern& standard,
-                                    char tareStatus) {
+                                    char tareStatus) REQUIRES(CSScale) {
   std::memset(gBuffer, 0, sizeof gBuffer);
   if (reader == ScaleReader::Standard) {
     std::memcpy(gBuffer, standard, sizeof standard - 1);
@@ -44,7 +44,7 @@ bool IsStartCharacter(ScaleReader reader, char c) {
   return reader == ScaleReader::Standard ? (c == 'W' || c == 'R') : c == 'S';
 }
 
-const char* NoData() {
+const char* NoData() REQUIRES(CSScale) {
   gBuffer[kNoDataMark] = 'N';
   return gBuffer;
 }

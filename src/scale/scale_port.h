@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/thread_safety.h"
+#include "scale/scale_lock.h"
+
 namespace kestrune::scale {
 
 // --- The line to the board ------------------------------------------------
@@ -14,22 +17,22 @@ namespace kestrune::scale {
 uint32_t ScaleBaudRate(const std::string& text);
 
 // Opens the scale line (8N1, no flow control) unless it is open already. 1 or 0.
-int OpenSerialPort(int portNumber, uint32_t baudRate);
-void CloseScalePort();
-bool ScalePortOpen();
+int OpenSerialPort(int portNumber, uint32_t baudRate) REQUIRES(CSScale);
+void CloseScalePort() REQUIRES(CSScale);
+bool ScalePortOpen() REQUIRES(CSScale);
 
 // Set only after a board has answered on the open port; cleared when the port
 // closes, also when the device fails.
-bool ScaleConfirmed();
-void SetScaleConfirmed(bool confirmed);
+bool ScaleConfirmed() REQUIRES(CSScale);
+void SetScaleConfirmed(bool confirmed) REQUIRES(CSScale);
 
 // Up to five attempts; failures are not reported.
-void WriteSerialData(const void* data, std::size_t length);
-void WriteSerialText(const char* text);
+void WriteSerialData(const void* data, std::size_t length) REQUIRES(CSScale);
+void WriteSerialText(const char* text) REQUIRES(CSScale);
 // Lets what was written reach the board, then drops everything pending from
 // it, so that the next line is a fresh one and a command just written (the
 // RESUME that ends an exchange) is not lost.
-void PurgeScalePort();
+void PurgeScalePort() REQUIRES(CSScale);
 
 // --- The board line reader ------------------------------------------------
 
@@ -45,17 +48,17 @@ constexpr std::size_t kNoDataMark = 31;  // holds 'N' when no complete line came
 // read). When no complete line comes, the buffer holds the reader's preset
 // weight frame (zero weight), or its broken-line pattern (all nines) when the
 // line stopped midway, and the no-data mark.
-const char* ReadSerialLineData(ScaleReader reader);
+const char* ReadSerialLineData(ScaleReader reader) REQUIRES(CSScale);
 inline bool HasNoDataMark(const char* line) {
   return line[kNoDataMark] == 'N';
 }
 
 // The KG1 tare-status byte ("0" or "T"): the last S frame's tare flag, which
 // the S-frame preset carries so that a silent board keeps its tare state.
-char Kg1TareStatus();
-void SetKg1TareStatus(char status);
+char Kg1TareStatus() REQUIRES(CSScale);
+void SetKg1TareStatus(char status) REQUIRES(CSScale);
 
 // Back to the start values (the handle stays as it is: it is not closed at detach).
-void ResetScalePortState();
+void ResetScalePortState() REQUIRES(CSScale);
 
 }  // namespace kestrune::scale

@@ -12,7 +12,7 @@
 namespace kestrune::scale {
 namespace {
 
-int TareExchange(platform::LockGuard& hold, char* tare) {
+int TareExchange(platform::LockGuard& hold, char* tare) REQUIRES(CSScale) {
   bool acknowledged = RunExchange("send_tare>>>Send:PAUSE\\r\\n\r\n", 80, kTare,
                                   {.sent = "send_tare>>>Send:\\r\\nTARE\\r\\n\r\n",
                                    .readStart = "send_tare>>>ReadSerialLineData_start\r\n",

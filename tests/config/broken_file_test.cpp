@@ -40,8 +40,15 @@ std::string WithDocumentType(const std::string& document, const std::string& sub
 std::string BillionLaughs(const std::string& document) {
   std::string subset = "<!ENTITY lol0 \"lol\">";
   for (int level = 1; level <= 9; ++level) {
-    subset += "<!ENTITY lol" + std::to_string(level) + " \"";
-    for (int i = 0; i < 10; ++i) subset += "&lol" + std::to_string(level - 1) + ";";
+    // Appended piece by piece, which GCC 12 does not take for overlapping copies.
+    subset += "<!ENTITY lol";
+    subset += std::to_string(level);
+    subset += " \"";
+    for (int i = 0; i < 10; ++i) {
+      subset += "&lol";
+      subset += std::to_string(level - 1);
+      subset += ';';
+    }
     subset += "\">";
   }
   return Replaced(WithDocumentType(document, subset), ">KC1<", ">&lol9;<");

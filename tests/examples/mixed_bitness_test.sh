@@ -74,7 +74,7 @@ done
 # cuts and pulses are tasks of their own and may come between the two.
 receipt_text='text " {13}KESTRUNE MARKET"\|lf\|cr\|init\|text "Apples 01\.2350 kg"\|lf\|cr\|text "Thank you"'
 [ "$(grep -oE "$receipt_text" <<<"$printed" | wc -l)" -eq 2 ] || fail "two whole receipts were not printed: $printed"
-[ "$(grep -oE '\|cut\|' <<<"$printed|" | wc -l)" -eq 2 ] || fail "not two cuts: $printed"
-[ "$(grep -oE '\|pulse 0 200 232' <<<"$printed" | wc -l)" -eq 2 ] || fail "not two drawer pulses: $printed"
-echo "two receipts, two cuts, two drawer pulses from a 32-bit and a 64-bit process"
+[ "$(tr '|' '\n' <<<"$printed" | grep -cx cut)" -eq 2 ] || fail "not two cuts: $printed"
+[ "$(tr '|' '\n' <<<"$printed" | grep -cx 'pulse 0 200 232')" -eq 2 ] || fail "not two drawer pulses: $printed"
+[ "$failures" -gt 0 ] || echo "two receipts, two cuts, two drawer pulses from a 32-bit and a 64-bit process"
 finish

@@ -4,14 +4,12 @@ made by make_receipts.mjs) through the printer's network port and through
 kestrune-receipt, checked by measuring: the decoded commands (no data byte of
 a known command as text, the texts as the generator was given them, in the
 character table it selected, read with Python's codecs), the status answer on
-the socket, one receipt per cut, and the pictures' ink (each raster picture
-found whole at its size, pixel for pixel).
+the socket, one receipt per cut; the pictures' ink (each raster and column
+picture found whole at its size, pixel for pixel, the centred ones centred
+alike), the barcodes and QR codes read back by zbarimg, and the transcript
+beside each picture.
 
---with-drawing adds the checks of what the receipt pictures are still to draw:
-the barcodes and QR codes read back by zbarimg, the column picture, centred
-pictures and the transcript beside each picture.
-
-usage: generators_test.py [--with-drawing] KESTRUNE-PRINTERSIM KESTRUNE-RECEIPT"""
+usage: generators_test.py KESTRUNE-PRINTERSIM KESTRUNE-RECEIPT"""
 import os
 import socket
 import subprocess
@@ -187,38 +185,79 @@ def find_frame(ink, width, height, frame_w, frame_h):
     return None
 
 
-def check_pictures(name, expected, png, with_drawing):
+def ink_bands(ink):
+    """The runs of rows with black ink, top to bottom: (top, bottom, left, right)."""
+    bands = []
+    for y, row in enumerate(ink):
+        xs = [x for x, dot in enumerate(row) if dot is True]
+        if not xs:
+            continue
+        if bands and bands[-1][1] == y - 1:
+            top, _, left, right = bands[-1]
+            bands[-1] = (top, y, min(left, xs[0]), max(right, xs[-1]))
+        else:
+            bands.append((y, y, xs[0], xs[-1]))
+    return bands
+
+
+def check_centred(name, ink, where, frame_w, frame_h):
+    """The picture and the three symbols after it, all under ESC a 1, share
+    one centre, away from the left edge where the left-aligned lines begin."""
+    bands = ink_bands(ink)
+    left_edge = min(band[2] for band in bands)
+    after = [band for band in bands if band[0] >= where[1]][:4]
+    centres = [(band[2] + band[3]) / 2 for band in after]
+    if len(after) < 4 or max(centres) - min(centres) > 3 or centres[0] - left_edge < 100:
+        fail(f"{name}: the centred picture and symbols are not centred alike: {after}")
+
+
+# zbarimg's names of the symbologies, and the transcript's.
+TRANSCRIPT_NAMES = {"EAN-13": "EAN-13", "EAN-8": "EAN-8", "CODE-128": "CODE128", "QR-Code": "QR"}
+
+
+def check_transcript(name, expected, path):
+    """OUT.txt beside OUT.png: the text lines as the generator was given them
+    (so in the table it selected, as Unicode), then the pictures, symbols, the
+    drawer pulse and the cut as lines of their own, in the receipt's order."""
+    if not os.path.exists(path):
+        fail(f"{name}: no transcript {path}")
+        return
+    with open(path, encoding="utf-8") as f:
+        lines = [line.strip() for line in f.read().split("\n") if line.strip()]
+    texts = [line for line in lines if not line.startswith("[")]
+    if texts != [t.strip() for t in expected["texts"]]:
+        fail(f"{name}: transcript texts {texts}, not {expected['texts']}")
+    marks = [line for line in lines if line.startswith("[")]
+    wanted = [f"[picture {w}x{h}]" for w, h in expected.get("pictures", []) +
+              expected.get("column_pictures", [])]
+    for symbol in expected.get("symbols", []):
+        kind, _, payload = symbol.partition(":")
+        wanted.append(f"[{TRANSCRIPT_NAMES[kind]} {payload}]")
+    wanted += ["[drawer pin 2]"] * bool(expected.get("drawer")) + ["[cut]"]
+    if marks != wanted:
+        fail(f"{name}: transcript marks {marks}, not {wanted}")
+
+
+def check_pictures(name, expected, png):
     ink, width, height = paper_ink(png)
-    wanted = list(expected.get("pictures", []))
-    if with_drawing:
-        wanted += expected.get("column_pictures", [])
+    wanted = expected.get("pictures", []) + expected.get("column_pictures", [])
     for frame_w, frame_h in wanted:
         where = find_frame(ink, width, height, frame_w, frame_h)
         if where is None:
             fail(f"{name}: no {frame_w}x{frame_h} picture drawn whole in {png}")
-        elif with_drawing and name == "rpe_receipt.bin":
-            # Centred by ESC a 1 in the 576 dots of an 80 mm printer, whose
-            # left edge is where the left-aligned lines begin.
-            left = min(row.index(True) for row in ink if True in row)
-            middle = left + 576 / 2
-            if abs(where[0] + frame_w / 2 - middle) > 2:
-                fail(f"{name}: the picture at {where[0]} is not centred on {middle}")
-    if with_drawing:
-        for symbol in expected.get("symbols", []):
-            read = subprocess.run(["zbarimg", "-q", "-Sean8.enable", png], capture_output=True,
-                                  text=True).stdout.split("\n")
+        elif name == "rpe_receipt.bin":
+            check_centred(name, ink, where, frame_w, frame_h)
+    if expected.get("symbols"):
+        read = subprocess.run(["zbarimg", "-q", "-Sean8.enable", png], capture_output=True,
+                              text=True).stdout.split("\n")
+        for symbol in expected["symbols"]:
             if symbol not in read:
                 fail(f"{name}: zbarimg read {read}, not {symbol}")
-        transcript = png[:-4] + ".txt"
-        if not os.path.exists(transcript):
-            fail(f"{name}: no transcript {transcript}")
+    check_transcript(name, expected, png[:-4] + ".txt")
 
 
 def main():
-    arguments = sys.argv[1:]
-    with_drawing = "--with-drawing" in arguments
-    arguments = [a for a in arguments if a != "--with-drawing"]
-    printersim, receipt = arguments
+    printersim, receipt = sys.argv[1:]
     with tempfile.TemporaryDirectory() as work:
         session = os.path.join(work, "session")
         simulator = PrinterSimulator(printersim, session)
@@ -242,7 +281,7 @@ def main():
             if run.returncode != 0:
                 fail(f"kestrune-receipt {name}: {run.stderr}")
                 continue
-            check_pictures(name, expected, png, with_drawing)
+            check_pictures(name, expected, png)
     if failures:
         sys.exit(f"{len(failures)} failed")
     print(f"outside generators: {len(RECEIPTS)} receipts as their generators made them")

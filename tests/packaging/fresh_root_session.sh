@@ -35,16 +35,21 @@ for word in /etc/kestrune kestrune.env KESTRUNE_CONFIG; do
   grep -qF -- "$word" <<<"$pages" ||
     fail "the manual pages of kestrune and kestrune-sim do not name $word"
 done
+# A heading's anchor as the documents' links write it (GitHub's rule).
+anchors() { sed -n 's/^#\{1,6\} \(.*\)/\1/p' "$1" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'; }
 links=0
 while IFS= read -r document; do
-  while IFS= read -r target; do
-    target=${target%%#*}
-    [ -n "$target" ] || continue
-    [ -e "$(dirname "$document")/$target" ] || fail "$document links to $target, which is not installed"
+  while IFS= read -r link; do
+    target=${link%%#*} file=$document
+    [ -z "$target" ] || file=$(dirname "$document")/$target
+    [ -e "$file" ] || fail "$document links to $target, which is not installed"
+    if [[ $link == *#* ]] && ! anchors "$file" | grep -qx -- "${link#*#}"; then
+      fail "$document links to $link: $file has no such heading"
+    fi
     links=$((links + 1))
-  done < <(grep -o '](\([^)# ]*\)[^) ]*)' "$document" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:')
+  done < <(grep -o '](\([^) ]*\))' "$document" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:')
 done < <(find /usr/share/doc/libkestrune0 /usr/share/doc/kestrune-tools -name '*.md')
-echo "documents: $links links, each to an installed file; manual pages in sections 1 and 5"
+echo "documents: $links links, each to an installed file and heading; manual pages in sections 1 and 5"
 
 # The virtual terminal as the user starts it, in the background; everything
 # below runs on it, one program after the other, as a user's session does.

@@ -15,8 +15,9 @@ fi
 become=(setpriv --reuid="$user" --regid="$user" --init-groups --)
 # Every file the command names must be readable there: a build tree or a
 # checkout under a folder the user cannot enter is said, not run as root.
-unreadable=$("${become[@]}" bash -c 'for f; do [ -r "$f" ] || echo "$f"; done' _ \
-  $(for arg; do [ -e "$arg" ] && echo "$arg"; done))
+named=()
+for arg; do [ -e "$arg" ] && named+=("$arg"); done
+unreadable=$("${become[@]}" bash -c 'for f; do [ -r "$f" ] || echo "$f"; done' _ "${named[@]}")
 if [ -n "$unreadable" ]; then
   echo "as_user.sh: $user cannot read: $unreadable (make the tree readable: scripts/test.sh does)" >&2
   exit 1

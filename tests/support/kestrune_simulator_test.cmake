@@ -33,8 +33,10 @@ function(_kestrune_add_simulator_test name)
               $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command})
   # Not the tests of the simulators' own programs, nor one whose files lie in
-  # the build tree, which an ordinary user may not write.
-  if(NOT name MATCHES "^((scalesim|printersim)_(program|unplug)_test|bitmap_working_files_test)$")
+  # the build tree, which an ordinary user may not write, nor the long run of
+  # many pictures, whose ports and files are those of the shorter picture tests.
+  if(NOT name MATCHES
+     "^((scalesim|printersim)_(program|unplug)_test|bitmap_(working_files|many_pictures)_test)$")
     kestrune_add_test_as_user(${name} COMMAND ${command})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${T_LABEL};${T_LABELS}"

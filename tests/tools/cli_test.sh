@@ -280,6 +280,19 @@ section_config() {
   check 0 "holds the library's default document" config
   rm -rf "$config" "$work/etc"
 
+  echo "== KESTRUNE_CONFIG: the file it names in place of the one beside the library"
+  configure 's/<Model>KC1</<Model>KG1</'
+  local named=$work/named/terminal.xml
+  mkdir -p "$work/named"
+  cp "$sim_dir/DalvexKestrune.xml" "$named"
+  KESTRUNE_CONFIG=$named check 0 "^configuration: $named \(KESTRUNE_CONFIG\), model \"KC1\""$'\n'"scale: ready.*"$'\n'"printer: ready on COM5" status
+  rm "$named"
+  KESTRUNE_CONFIG=$named check 10 "kestrune config: there was no configuration file where KESTRUNE_CONFIG says: the library wrote its default document to $named \(KESTRUNE_CONFIG\)" config
+  grep -q '^<Model>KC1</Model>' <(tr -d '\r' <"$named") ||
+    fail "no default document where KESTRUNE_CONFIG says"
+  grep -q '<Model>KG1</Model>' "$config" || fail "the file beside the library was changed"
+  rm -rf "$work/named"
+
   echo "== config: each problem with its line"
   cp "$sim_dir/DalvexKestrune.xml" "$config"
   run_cli config

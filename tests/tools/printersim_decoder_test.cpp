@@ -154,7 +154,8 @@ TEST(EscposDecoderTest, KnownCommandsAreTakenWhole) {
        {"GS r 1", "GS I 66", "GS a 255"}},
       {Bytes({0x10, 0x04, 0x07, 0x01, 0x10, 0x14, 0x01, 0x00, 0x05}),
        {"DLE EOT 7 1", "DLE DC4 1 0 5"}},
-      {Bytes({0x1d, 0x56, 0x61, 0x05}), {"GS V 97 5"}},
+      {Bytes({0x1d, 0x56, 0x61, 0x05, 0x1d, 0x56, 0x68, 0x00}),
+       {"cut full feed 5", "cut partial feed 0"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Decode(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 using test::PrinterClient;
 using Lines = std::vector<std::string>;
 
+using namespace std::string_literals;
+
 const std::string kStatusRequest = "\x10\x04\x02";
 
 std::string Environment(const char* name) {
@@ -131,6 +133,18 @@ TEST_F(PrintersimProgramTest, TheStatusAnswerFollowsTheSetting) {
     EXPECT_EQ(line_.read(1, 2000), c.answer) << c.status;
   }
   EXPECT_EQ(printer_.count("answers"), 4);
+}
+
+// What status code written for ordinary printers asks, over the real line:
+// each request its answer, in order, as the set status says.
+TEST_F(PrintersimProgramTest, EveryStatusRequestIsAnswered) {
+  const std::string requests = "\x10\x04\x01\x10\x04\x03\x10\x04\x04\x1dr\x01\x1dr\x02\x1dI\x01";
+  ASSERT_TRUE(printer_.setStatus("12"));
+  ASSERT_TRUE(line_.write(requests));
+  EXPECT_EQ(line_.read(6, 2000), "\x12\x12\x12"s + '\0' + '\0' + "\x20");
+  ASSERT_TRUE(printer_.setStatus("32"));
+  ASSERT_TRUE(line_.write(requests));
+  EXPECT_EQ(line_.read(6, 2000), "\x1a\x12\x72\x0c"s + '\0' + "\x20") << "paper out";
 }
 
 TEST_F(PrintersimProgramTest, NoneLeavesTheRequestUnanswered) {

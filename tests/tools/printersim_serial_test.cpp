@@ -79,6 +79,20 @@ TEST_F(PrintersimSerialTest, TheStatusRequestIsAnswered) {
   EXPECT_EQ(printer_.count("answers"), 2);
 }
 
+TEST_F(PrintersimSerialTest, AutomaticStatusBackTellsAChangeUnasked) {
+  Write("\x1d\x61\xff");  // GS a: every status back on
+  ASSERT_TRUE(printer_.sync());
+  EXPECT_EQ(Read(4), std::string("\x10\x00\x00\x00", 4)) << "the state when enabled";
+  ASSERT_TRUE(printer_.setStatus("32"));  // paper end
+  EXPECT_EQ(Read(4), std::string("\x18\x00\x0c\x00", 4)) << "sent on its own";
+  ASSERT_TRUE(printer_.setStatus("32"));
+  EXPECT_EQ(Read(4), "") << "no change, nothing sent";
+  Write(std::string("\x1d\x61\x00", 3));
+  ASSERT_TRUE(printer_.sync());
+  ASSERT_TRUE(printer_.setStatus("12"));
+  EXPECT_EQ(Read(4), "") << "back off";
+}
+
 TEST_F(PrintersimSerialTest, AnImageInSeveralWrites) {
   std::string image = std::string("\x1dv0\x00\x30\x00\x64\x00", 8) + std::string(4800, '\xff');
   for (size_t at = 0; at < image.size(); at += 1000) Write(image.substr(at, 1000));

@@ -124,7 +124,11 @@ TEST(ReceiptLayoutTest, SpacingFeedsTabsAndPositions) {
           "\x1b \x04"
           "LM\n"
           "\x1dL\x20\x00"
-          "N\n"s,
+          "N\n"
+          "\x1dL\x00\x00"
+          "P\x1b"
+          "e\x01"
+          "Q\n"s,
           &keep);
   auto y = [&](char32_t c) { return Find(layout, std::u32string(1, c)).y; };
   auto x = [&](char32_t c) { return Find(layout, std::u32string(1, c)).x; };
@@ -139,6 +143,7 @@ TEST(ReceiptLayoutTest, SpacingFeedsTabsAndPositions) {
   EXPECT_EQ(x(U'K'), 100 + 12 + 10);
   EXPECT_EQ(x(U'M') - x(U'L'), 12 + 4) << "ESC SP 4";
   EXPECT_EQ(x(U'N'), 32) << "GS L 32";
+  EXPECT_EQ(y(U'Q'), y(U'P')) << "ESC e 1: back over the line just printed";
 }
 
 TEST(ReceiptLayoutTest, ALineTooLongGoesOnOnTheNext) {
@@ -177,6 +182,26 @@ TEST(ReceiptLayoutTest, ColumnPicturesHaveTheirDensity) {
   }
 }
 
+// GS ( L 112 stores a graphic in the print buffer, GS ( L 50 prints it.
+TEST(ReceiptLayoutTest, StoredGraphicsArePrinted) {
+  std::string data(2 * 10, '\xff');
+  std::string store = "\x1d(L"s + static_cast<char>(10 + data.size()) + '\0' + "0p0" + "\x02\x01" +
+                      "1" + "\x10"s + '\0' + "\x0a"s + '\0' + data;
+  std::vector<escpos::Command> keep;
+  Layout layout =
+      Lay("\x1b"
+          "a\x02"s +
+              store + "\x1d(L\x02"s + '\0' + "02",
+          &keep);
+  ASSERT_EQ(layout.images.size(), 1u);
+  EXPECT_EQ(layout.images[0].image->widthBytes, 2u);
+  EXPECT_EQ(layout.images[0].image->heightDots, 10u);
+  EXPECT_EQ(layout.images[0].scaleX, 2u);
+  EXPECT_EQ(layout.images[0].x, 576 - 32) << "right justified";
+  EXPECT_TRUE(layout.unknown.empty());
+  EXPECT_EQ(layout.transcript, std::vector<std::string>{"[picture 32x10]"});
+}
+
 // A command known but not drawn is one note with its name; a run of unknown
 // bytes is one note.
 TEST(ReceiptLayoutTest, NotesNameWhatIsNotDrawn) {
@@ -189,6 +214,42 @@ TEST(ReceiptLayoutTest, NotesNameWhatIsNotDrawn) {
   ASSERT_EQ(layout.unknown.size(), 2u);
   EXPECT_EQ(layout.unknown[0], "ESC { 1 upside-down: not drawn");
   EXPECT_EQ(layout.unknown[1], "1b 99 (8 bytes)");
+}
+
+}  // namespace
+}  // namespace kestrune::receipt
+
+namespace kestrune::receipt {
+namespace {
+
+TEST(ReceiptLayoutTest, TheTranscriptHoldsWhatIsPrinted) {
+  std::string qr = "https://example.com/r/42";
+  std::string bytes =
+      "\x1b@\x1b"
+      "a\x01"
+      "TITLE\n\x1b"
+      "a\x00"
+      "Item\t1.20\n\n"s +
+      "\x1bt\x13\xd5 5\n"s +  // PC858: the euro sign
+      "\x1dH\x02\x1dk\x02"
+      "590123412345"s +
+      '\0' +  // EAN-13
+      "\x1d(k"s + static_cast<char>(qr.size() + 3) + '\0' + "1P0" + qr + "\x1d(k\x03"s + '\0' +
+      "1Q0" +                                                  // QR, stored and printed
+      "\x1b*!\x10"s + '\0' + std::string(48, '\xff') + "\n" +  // two 24-dot bands
+      "\x1b*!\x10"s + '\0' + std::string(48, '\x0f') + "\n" + "\x1dv0"s + '\0' + "\x1e" + '\0' +
+      "\x60" + '\0' + std::string(30 * 96, '\0') + "\x1bp"s + '\0' + "\x19\xfa\x1dV\x42" + '\0';
+  std::vector<escpos::Command> keep;
+  Layout layout = Lay(bytes, &keep);
+  const std::vector<std::string> expected = {
+      "TITLE",           "Item    1.20",           "",
+      "\xe2\x82\xac 5",  "[EAN-13 5901234123457]", "[QR https://example.com/r/42]",
+      "[picture 16x48]", "[picture 240x96]",       "[drawer pin 2]",
+      "[partial cut]"};
+  EXPECT_EQ(layout.transcript, expected);
+  EXPECT_TRUE(layout.unknown.empty());
+  EXPECT_EQ(TranscriptPath("out/receipt.png"), "out/receipt.txt");
+  EXPECT_EQ(TranscriptPath("receipt"), "receipt.txt");
 }
 
 }  // namespace

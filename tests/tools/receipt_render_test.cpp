@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "escpos/command_length.h"
 #include "escpos/decoder.h"
 #include "receipt/png_file.h"
 #include "receipt/receipt_renderer.h"
@@ -209,6 +210,37 @@ TEST(ReceiptRenderTest, CharactersComeFromTheTableInForce) {
     EXPECT_EQ(receipt::TableAfter(escpos::DecodeAll(c.bytes), CodePage::kPc858, c.before), c.after)
         << ::testing::PrintToString(c.bytes);
   }
+}
+
+// 1 MB that no printer driver wrote (bench/receipt_render_bench draws 10 MB),
+// decoded and drawn without a crash or a hang, every byte in one command and
+// the picture no longer than its limit.
+TEST(ReceiptRenderTest, RandomBytesAreDrawnWithinBounds) {
+  std::string error;
+  auto renderer = receipt::ReceiptRenderer::Open(receipt::DefaultFontPath(), &error);
+  ASSERT_TRUE(renderer) << error;
+  std::string bytes(1u << 20, '\0');
+  uint32_t seed = 26;
+  for (char& byte : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  // A header asking for more data than there is swallows the rest of a
+  // stream; in pieces of 64 KB every kind of command comes up many times.
+  constexpr size_t kPiece = 64u << 10;
+  size_t characters = 0;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    std::string_view piece = std::string_view(bytes).substr(at, kPiece);
+    auto commands = escpos::DecodeAll(piece);
+    size_t total = 0;
+    for (const escpos::Command& command : commands) total += escpos::EncodedLength(command);
+    ASSERT_EQ(total, piece.size()) << "every byte in one command, at " << at;
+    receipt::Layout layout = receipt::LayOut(commands, receipt::GeometryFor("KE1", 80));
+    receipt::Canvas canvas = renderer->render(layout);
+    ASSERT_LE(canvas.height(), receipt::ReceiptRenderer::kMaxHeight);
+    characters += layout.characters.size();
+  }
+  EXPECT_GT(characters, 0u);
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST(SessionDirTest, PrinterWritesEachCutReceiptAndTheRestAtExit) {
   receipt::RgbImage picture2 = Picture(dir / "receipt-002.png");
   EXPECT_EQ(picture1.pixels, Rendered(first, 58).pixels);
   EXPECT_EQ(picture2.pixels, Rendered(second, 80).pixels);
+  EXPECT_EQ(FileText(dir / "receipt-001.txt"), "TOTAL\n 12.50\n[partial cut]\n");
+  EXPECT_EQ(FileText(dir / "receipt-002.txt"), "\nTHANK YOU\n[drawer pin 2]\n");
   std::vector<receipt::Event> receipts = receipt::ReadEvents((dir / "receipts.tsv").string());
   ASSERT_EQ(receipts.size(), 2u);
   EXPECT_EQ(receipts[1].text, "receipt-002");
@@ -82,6 +84,7 @@ TEST(SessionDirTest, PrinterWritesEachCutReceiptAndTheRestAtExit) {
   EXPECT_NE(page.find("src=\"receipt-002.png\""), std::string::npos);
   EXPECT_NE(page.find("text &quot;TOTAL&quot;"), std::string::npos) << "the decoded commands";
   EXPECT_NE(page.find("1b 40 1d 21 11 54 4f 54"), std::string::npos) << "the bytes in hex";
+  EXPECT_NE(page.find("transcript, 0 notes</summary><pre>TOTAL\n"), std::string::npos);
 }
 
 TEST(SessionDirTest, BoardEventsAreTimedAndShownAfterTheReceipts) {

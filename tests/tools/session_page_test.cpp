@@ -55,6 +55,10 @@ TEST(SessionPageTest, CommandListsFoldStatusRequestsAndMarkEmptyLines) {
        5, 0},
       {"other status requests are not folded with these", poll + "\x10\x04\x01" + poll + poll,
        "status 2|status 1|status 2 x2", 4, 4},
+      {"a run of unknown bytes is one line",
+       "\x1b\x99\x00\x1c\x99\x1b\x98"
+       "A\x1b\x97"s,
+       "unknown 1b 99 00 1c 99 1b 98 (7 bytes)|text \"A\"|unknown 1b 97", 6, 0},
   };
   for (const Case& c : cases) {
     escpos::CommandList list = escpos::ListCommands(escpos::DecodeAll(c.bytes));

@@ -168,6 +168,15 @@ TEST(SymbolsTest, QrModulesAreSquaresOfTheModuleSize) {
     EXPECT_EQ(qr->width, 21 * size) << "version 1 is 21 modules wide";
     EXPECT_EQ(qr->height, qr->width);
   }
+  // Model 51, the Micro QR code: 11 to 17 modules a side, one finder pattern.
+  SymbolRequest micro = Request(SymbolKind::kQrCode, "12345", 2);
+  micro.qr_model = 51;
+  auto small = DrawSymbol(micro, nullptr);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->width, small->height);
+  EXPECT_GE(small->width, 11 * 2);
+  EXPECT_LE(small->width, 17 * 2);
+  EXPECT_EQ(small->transcript, "Micro QR 12345");
   // More error correction, more modules for the same data.
   SymbolRequest low = Request(SymbolKind::kQrCode, std::string(60, 'k'), 1);
   SymbolRequest high = low;
@@ -239,7 +248,7 @@ TEST(SymbolsTest, UpcEOfAnElevenDigitUpcAIsItsShortForm) {
 
 TEST(SymbolsTest, DataThePrinterRefuses) {
   SymbolRequest model3 = Request(SymbolKind::kQrCode, "x");
-  model3.qr_model = 52;
+  model3.qr_model = 52;  // no such model
   SymbolRequest qr_level = Request(SymbolKind::kQrCode, "x");
   qr_level.error_correction = 52;
   SymbolRequest no_width = Request(SymbolKind::kEan13, "590123412345", 0);

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -50,13 +51,25 @@ bool Same(const FileMark& a, const FileMark& b) {
 // The library writes its configuration file while it is being loaded (when
 // the file is missing or broken): the executable's pre-initialisers run
 // before that, so the files beside the library are looked at here first.
-void MarkBeforeLibraryLoad(int, char**, char**) {
+// The C library's environment is not set up yet here: the variable the library
+// will read is taken from the process's own, as secure_getenv would take it.
+const char* NamedConfiguration(char** environment) {
+  if (environment == nullptr || ::getauxval(AT_SECURE) != 0) return nullptr;
+  const std::size_t length = std::strlen(config::kConfigurationVariable);
+  for (char** entry = environment; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, config::kConfigurationVariable, length) == 0 &&
+        (*entry)[length] == '=')
+      return *entry + length + 1;
+  return nullptr;
+}
+
+void MarkBeforeLibraryLoad(int, char**, char** environment) {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&read_standard), &info) == 0 || info.dli_fname == nullptr)
     return;
   const char* slash = std::strrchr(info.dli_fname, '/');
   int folder = slash == nullptr ? 0 : static_cast<int>(slash - info.dli_fname + 1);
-  const char* named = ::secure_getenv(config::kConfigurationVariable);  // as the library reads it
+  const char* named = NamedConfiguration(environment);
   const char* suffixes[] = {"", ".broken"};
   for (int i = 0; i < 2; ++i) {
     if (named != nullptr && named[0] != '\0')

@@ -42,8 +42,8 @@ enum class CutForm : uint8_t {
   EscM,              // ESC m
   Full,              // GS V 0 or GS V 48
   Partial,           // GS V 1 or GS V 49
-  FullAfterFeed,     // GS V 65 n: feed n, then cut
-  PartialAfterFeed,  // GS V 66 n
+  FullAfterFeed,     // GS V 65 n: feed n, then cut (also GS V 97 n and 103 n)
+  PartialAfterFeed,  // GS V 66 n (also GS V 98 n and 104 n)
 };
 
 struct Cut {

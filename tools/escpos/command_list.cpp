@@ -20,6 +20,19 @@ bool EndsLine(const Command& command) {
          std::holds_alternative<Initialize>(command) || std::holds_alternative<Cut>(command);
 }
 
+// A run of unknown pieces is one line: the first bytes, and how many in all.
+size_t FoldUnknown(const std::vector<Command>& commands, size_t i, CommandList* list) {
+  constexpr size_t kShown = 8;
+  std::string bytes;
+  size_t end = i;
+  for (; end < commands.size() && std::holds_alternative<Unknown>(commands[end]); ++end)
+    bytes += std::get<Unknown>(commands[end]).bytes;
+  std::string line = FormatCommand(Unknown{bytes.substr(0, kShown)});
+  if (end - i > 1 || bytes.size() > kShown) line += " (" + std::to_string(bytes.size()) + " bytes)";
+  list->lines.push_back(line);
+  return end;
+}
+
 }  // namespace
 
 CommandList ListCommands(const std::vector<Command>& commands) {
@@ -35,6 +48,10 @@ CommandList ListCommands(const std::vector<Command>& commands) {
       list.statusRequests += run;
       list.lines.push_back(run == 1 ? line : line + " x" + std::to_string(run));
       i += run;
+      continue;
+    }
+    if (std::holds_alternative<Unknown>(command)) {
+      i = FoldUnknown(commands, i, &list);
       continue;
     }
     if (std::holds_alternative<LineFeed>(command) && !lineHasText) line += " (empty line)";

@@ -399,11 +399,17 @@ std::string CommandName(std::string_view bytes) {
   if (bytes.size() == 1) return SingleByteName(At(bytes, 0));
   const Entry* e = Find(bytes);
   if (e == nullptr) return "";
-  std::string name = std::string(PrefixName(e->prefix)) + " " + CodeName(e->code);
+  // Appended piece by piece: GCC 12 sees a false overlap in a + b + c here.
+  std::string name(PrefixName(e->prefix));
+  name += ' ';
+  name += CodeName(e->code);
   // GS ( k, GS 8 L, GS v 0: the byte after the code names the command too.
   bool named = e->shape == Shape::kBlock || e->shape == Shape::kLongBlock ||
                e->shape == Shape::kRasterPicture || e->shape == Shape::kVariablePicture;
-  if (named && bytes.size() > 2) name += " " + CodeName(bytes[2]);
+  if (named && bytes.size() > 2) {
+    name += ' ';
+    name += CodeName(static_cast<unsigned char>(bytes[2]));
+  }
   return name;
 }
 

@@ -66,9 +66,16 @@ std::string KnownText(const Known& known) {
   size_t nameBytes = 1 + static_cast<size_t>(std::count(name.begin(), name.end(), ' '));
   size_t header = HeaderLength(known.bytes);
   std::string text = name;
-  for (size_t i = nameBytes; i < header; ++i)
-    text += " " + std::to_string(static_cast<unsigned char>(known.bytes[i]));
-  if (known.bytes.size() > header) text += " +" + std::to_string(known.bytes.size() - header);
+  // Appended piece by piece: GCC 12 warns falsely of overlapping copies
+  // (-Wrestrict) on a literal joined to a number's text and then appended.
+  for (size_t i = nameBytes; i < header; ++i) {
+    text += ' ';
+    text += std::to_string(static_cast<unsigned char>(known.bytes[i]));
+  }
+  if (known.bytes.size() > header) {
+    text += " +";
+    text += std::to_string(known.bytes.size() - header);
+  }
   return text;
 }
 

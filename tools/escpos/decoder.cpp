@@ -98,12 +98,18 @@ Step ParseCut(std::string_view in, Command* out) {
     case 1:
     case '1':
       return Done(out, Cut{CutForm::Partial, 0}, 3);
+    // 65 and 66 feed n and cut; 97, 98, 103 and 104 feed to the cutter and
+    // n more, and cut: drawn alike.
     case 'A':
-    case 'B':
+    case 'a':
+    case 'g':
       if (in.size() < 4) return {};
-      return Done(
-          out,
-          Cut{At(in, 2) == 'A' ? CutForm::FullAfterFeed : CutForm::PartialAfterFeed, At(in, 3)}, 4);
+      return Done(out, Cut{CutForm::FullAfterFeed, At(in, 3)}, 4);
+    case 'B':
+    case 'b':
+    case 'h':
+      if (in.size() < 4) return {};
+      return Done(out, Cut{CutForm::PartialAfterFeed, At(in, 3)}, 4);
     default:
       return Measured(in, out);
   }

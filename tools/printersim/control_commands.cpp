@@ -13,9 +13,9 @@ using simcommon::FromHex;
 using simcommon::ToHex;
 using simcommon::WithoutLineEnd;
 
-constexpr std::string_view kKinds[] = {"init",   "size",    "text",  "lf",      "cr",
-                                       "cut",    "pulse",   "width", "table",   "status",
-                                       "raster", "unknown", "bytes", "answers", "pending"};
+constexpr std::string_view kKinds[] = {"init",    "size",  "text",    "lf",     "cr",     "cut",
+                                       "pulse",   "width", "table",   "status", "raster", "known",
+                                       "unknown", "bytes", "answers", "pending"};
 
 std::string SetStatus(Printer& printer, std::string_view value) {
   if (value == "none") {

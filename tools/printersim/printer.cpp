@@ -61,10 +61,17 @@ void Printer::clear() {
   answers_ = 0;
 }
 
+void Printer::setStatusAnswer(std::string bytes) {
+  StatusState before = status_;
+  status_.offline = std::move(bytes);
+  automatic_ = AutomaticStatusOnChange(before, status_);
+}
+
 void Printer::reset() {
   clear();
   decoder_.reset();
   status_ = StatusState{std::string(1, kStatusReady)};
+  automatic_.clear();
   table_ = codePage_;
 }
 

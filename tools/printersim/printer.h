@@ -25,7 +25,10 @@ class Printer {
 
   // What DLE EOT 2 is answered with; empty: no answer at all (to any
   // request). The other status answers follow it (status_answers.h).
-  void setStatusAnswer(std::string bytes) { status_.offline = std::move(bytes); }
+  void setStatusAnswer(std::string bytes);
+  // The automatic status back that the last change of the answer made the
+  // printer send on its own (GS a), once; empty when none.
+  std::string takeAutomaticStatus() { return std::move(automatic_); }
   const std::string& statusAnswer() const { return status_.offline; }
 
   // The printer's own character table (its setting), and the one it prints
@@ -57,6 +60,7 @@ class Printer {
 
   escpos::Decoder decoder_;
   StatusState status_{std::string(1, kStatusReady)};
+  std::string automatic_;
   std::string received_;
   std::vector<escpos::Command> decoded_;
   std::vector<escpos::Command> scratch_;  // decoded past the record's limit

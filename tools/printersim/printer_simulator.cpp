@@ -77,7 +77,12 @@ std::string PrinterSimulator::apply(const std::string& commandLine) {
     wake_.wake();
     if (command != "reset") return "ok";
   }
-  return ApplyControlCommand(printer_, commandLine, &quit_);
+  std::string reply = ApplyControlCommand(printer_, commandLine, &quit_);
+  // A printer with automatic status back on tells a change of its state at
+  // once, unasked.
+  std::string unasked = printer_.takeAutomaticStatus();
+  if (!unasked.empty() && pty_) pty_->writeAsDevice(unasked);
+  return reply;
 }
 
 bool PrinterSimulator::quitRequested() const {

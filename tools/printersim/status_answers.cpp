@@ -102,6 +102,12 @@ std::string KnownAnswer(const std::string& bytes, StatusState* state) {
 
 }  // namespace
 
+std::string AutomaticStatusOnChange(const StatusState& before, const StatusState& after) {
+  if (!after.automatic || after.offline.empty()) return {};
+  std::string now = AutomaticStatus(after);
+  return now == AutomaticStatus(before) ? std::string() : now;
+}
+
 std::string AnswerTo(const escpos::Command& command, StatusState* state) {
   if (state->offline.empty()) return {};  // a printer that answers nothing
   if (const auto* request = std::get_if<escpos::StatusRequest>(&command))

@@ -18,4 +18,9 @@ struct StatusState {
 // GS a changes *state.
 std::string AnswerTo(const escpos::Command& command, StatusState* state);
 
+// What a printer with automatic status back enabled sends on its own when its
+// state goes from before to after: the four bytes of the new state, or
+// nothing when back is off or the bytes did not change.
+std::string AutomaticStatusOnChange(const StatusState& before, const StatusState& after);
+
 }  // namespace kestrune::printersim

@@ -401,6 +401,47 @@ class Builder {
     y_ += static_cast<int>(cellH);
   }
 
+  // GS ( L and GS 8 L, functions 112 and 50: a raster graphic stored in the
+  // print buffer (monochrome, each dot 1 or 2 wide and high), then printed
+  // as GS v 0 prints; other functions are noted.
+  bool graphics(const std::string& name, const std::string& bytes) {
+    size_t at = name == "GS 8 L" ? 7 : 5;
+    auto p = [&](size_t i) -> unsigned {
+      return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0;
+    };
+    unsigned fn = p(1);
+    if (p(0) != 48 || (fn != 112 && fn != 50)) return false;
+    if (fn == 50) {
+      if (!stored_) return true;
+      printGraphic();
+      return true;
+    }
+    unsigned x = p(6) | p(7) << 8, y = p(8) | p(9) << 8;
+    size_t rowBytes = (x + 7) / 8;
+    if (p(2) != 48 || (p(3) != 1 && p(3) != 2) || (p(4) != 1 && p(4) != 2) ||
+        bytes.size() < at + 10 + rowBytes * y)
+      return false;
+    escpos::RasterImage image;
+    image.widthBytes = static_cast<uint16_t>(rowBytes);
+    image.heightDots = static_cast<uint16_t>(y);
+    image.bits = bytes.substr(at + 10, rowBytes * y);
+    layout_.columnPictures.push_back(std::move(image));
+    stored_ = {&layout_.columnPictures.back(), p(3), p(4)};
+    return true;
+  }
+
+  void printGraphic() {
+    printLine();
+    const escpos::RasterImage& raster = *stored_.image;
+    int width = static_cast<int>(raster.widthBytes * 8u * stored_.scaleX);
+    layout_.images.push_back({lineOffset(width), y_, &raster, stored_.scaleX, stored_.scaleY});
+    layout_.transcript.push_back(
+        PictureLine(raster.widthBytes * 8u * stored_.scaleX, raster.heightDots * stored_.scaleY));
+    y_ += static_cast<int>(raster.heightDots * stored_.scaleY);
+    stored_ = {};
+    used_ = true;
+  }
+
   // HT: to the next tab stop right of the position; none left: ignored.
   void tab() {
     int column = static_cast<int>(cellWidth()) + mode_.characterSpacing;
@@ -423,6 +464,13 @@ class Builder {
     y_ += (lines - 1) * lineSpacing();
   }
 
+  // ESC e n: the line printed, then the paper back n lines, as far as the
+  // top of the piece of paper it is on.
+  void reverseFeed(int lines) {
+    printLine();
+    y_ = std::max(pieceTop_ + kTopMargin, y_ - lines * lineSpacing());
+  }
+
   // Commands that move the position or the paper, or put a picture in the line.
   bool motion(const std::string& name, const std::string& bytes) {
     int n = bytes.size() > 2 ? static_cast<unsigned char>(bytes[2]) : 0;
@@ -432,6 +480,8 @@ class Builder {
       feedLines(n);
     } else if (name == "ESC J") {
       printLine(n);
+    } else if (name == "ESC e") {
+      reverseFeed(n);
     } else if (name == "ESC $") {
       moveTo(Word16(bytes));
     } else if (name == "ESC \\") {
@@ -489,6 +539,7 @@ class Builder {
       if (request) symbol(command, *request);
       return;
     }
+    if ((name == "GS ( L" || name == "GS 8 L") && graphics(name, command.bytes)) return;
     note(escpos::FormatCommand(command) + " " + std::string(escpos::CommandPurpose(command.bytes)) +
          ": not drawn");
   }
@@ -510,6 +561,11 @@ class Builder {
   std::vector<Pending> line_;
   PrintMode mode_;
   SymbolSettings symbols_;
+  struct StoredGraphic {
+    const escpos::RasterImage* image = nullptr;  // in the layout's column pictures
+    unsigned scaleX = 1, scaleY = 1;
+    explicit operator bool() const { return image != nullptr; }
+  } stored_;
   struct Band {
     size_t line = SIZE_MAX;  // the transcript line of the last column picture
     unsigned width = 0, height = 0;

@@ -54,7 +54,15 @@ struct Piece {
   std::optional<escpos::CutForm> cut;  // how it ends; none: still in the printer
 };
 
+// Moved, never copied: its images point into its own column pictures, which
+// a move keeps where they are and a copy would not.
 struct Layout {
+  Layout() = default;
+  Layout(Layout&&) = default;
+  Layout& operator=(Layout&&) = default;
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
   PaperGeometry geometry;
   std::vector<PlacedCharacter> characters;
   std::vector<PlacedImage> images;

@@ -122,8 +122,7 @@ void DrawMarks(Canvas& canvas, Glyphs& labels, const Frame& frame, const Layout&
 
 void DrawUnknownList(Canvas& canvas, Glyphs& labels, const Layout& layout, int top) {
   int width = static_cast<int>(canvas.width()) - 2 * ReceiptRenderer::kMargin;
-  DrawLabel(canvas, labels, "bytes not printed:", ReceiptRenderer::kMargin, top, width,
-            Ink::kUnknown);
+  DrawLabel(canvas, labels, "not drawn:", ReceiptRenderer::kMargin, top, width, Ink::kUnknown);
   for (size_t i = 0; i < layout.unknown.size(); ++i) {
     std::string line = Numbered(i + 1, "  ") + layout.unknown[i];
     DrawLabel(canvas, labels, line, ReceiptRenderer::kMargin,

@@ -12,6 +12,8 @@
 #include "escpos/command_list.h"
 #include "escpos/decoder.h"
 #include "receipt/frame_note.h"
+#include "receipt/paper_geometry.h"
+#include "receipt/receipt_layout.h"
 #include "receipt/tsv_events.h"
 
 namespace kestrune::receipt {
@@ -95,7 +97,11 @@ std::string ShortTime(const std::string& time) {
 std::string ReceiptSection(const std::string& dir, const Event& event) {
   const std::string& name = event.text;
   std::string bytes = ReadFile(dir + "/" + name + ".bin");
-  escpos::CommandList list = escpos::ListCommands(escpos::DecodeAll(bytes));
+  std::vector<escpos::Command> decoded = escpos::DecodeAll(bytes);
+  escpos::CommandList list = escpos::ListCommands(decoded);
+  // The notes do not depend on the paper: any geometry counts them.
+  size_t notes = LayOut(decoded, GeometryFor("", 80)).unknown.size();
+  std::string transcript = ReadFile(dir + "/" + name + ".txt");
   std::string commands;
   for (const std::string& line : list.lines) commands += Html(line) + "\n";
   std::string summary = std::to_string(list.commands) + " commands";
@@ -106,8 +112,10 @@ std::string ReceiptSection(const std::string& dir, const Event& event) {
           << " <span class=\"time\">" << Html(ShortTime(event.time))
           << "</span></h3><div class=\"receipt\"><img class=\"receipt\" src=\"" << Html(name)
           << ".png\" alt=\"" << Html(name) << "\"><div class=\"commands\"><details open><summary>"
-          << summary << "</summary><pre>" << commands << "</pre></details><details><summary>"
-          << bytes.size() << " bytes</summary><pre>" << HexDump(bytes)
+          << "transcript, " << notes << (notes == 1 ? " note" : " notes") << "</summary><pre>"
+          << Html(transcript) << "</pre></details><details><summary>" << summary
+          << "</summary><pre>" << commands << "</pre></details><details><summary>" << bytes.size()
+          << " bytes</summary><pre>" << HexDump(bytes)
           << "</pre></details></div></div></section>\n";
   return section.str();
 }

@@ -30,14 +30,18 @@ class Socket {
   int fd_;
 };
 
+constexpr int kAcceptPauseMs = 50;
+
 std::string SystemError(const std::string& call, const std::string& where) {
   return call + " " + where + ": " + std::strerror(errno);
 }
 
-// The bytes all sent, unless the peer has gone.
+// The answers sent without waiting: a peer that does not read them loses
+// what does not fit, as on the pseudo-terminal's line, and cannot hold the
+// server (nor its stop) in a send.
 void SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -133,7 +137,13 @@ void RawPortServer::run() {
     if (fds[0].revents & POLLIN) return;
     if (!(fds[1].revents & POLLIN)) continue;
     Socket connection(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-    if (connection.get() >= 0) serve(connection.get());
+    if (connection.get() >= 0) {
+      serve(connection.get());
+    } else if (errno == EMFILE || errno == ENFILE || errno == ENOMEM || errno == ENOBUFS) {
+      // The connection waits in the backlog; looked at again after a pause,
+      // not in a spin.
+      poll(fds, 1, kAcceptPauseMs);
+    }
   }
 }
 

@@ -58,4 +58,32 @@ std::string TranscriptText(const std::string& bytes) {
   return text;
 }
 
+const char* SymbolKindName(SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::kUpcA:
+      return "UPC-A";
+    case SymbolKind::kUpcE:
+      return "UPC-E";
+    case SymbolKind::kEan13:
+      return "EAN-13";
+    case SymbolKind::kEan8:
+      return "EAN-8";
+    case SymbolKind::kCode39:
+      return "CODE39";
+    case SymbolKind::kItf:
+      return "ITF";
+    case SymbolKind::kCodabar:
+      return "CODABAR";
+    case SymbolKind::kCode93:
+      return "CODE93";
+    case SymbolKind::kCode128:
+      return "CODE128";
+    case SymbolKind::kQrCode:
+      return "QR";
+    case SymbolKind::kPdf417:
+      return "PDF417";
+  }
+  return "symbol";
+}
+
 }  // namespace kestrune::symbols

@@ -119,16 +119,19 @@ std::optional<Symbol> DrawQrCode(const SymbolRequest& request, std::string* why)
   if (request.error_correction != 0 &&
       (request.error_correction < 48 || request.error_correction > 51))
     return Refuse(why, "QR error correction " + std::to_string(request.error_correction));
-  if (request.qr_model != 49 && request.qr_model != 50)
+  if (request.qr_model < 49 || request.qr_model > 51)
     return Refuse(why, "QR model " + std::to_string(request.qr_model));
   if (request.data.empty()) return Refuse(why, "QR code without data");
-  ZintSymbol zint = NewZintSymbol(BARCODE_QRCODE);
+  // Model 1, which no encoder of Debian's makes, is drawn as model 2; 51 is
+  // the Micro QR code of the printers that have it.
+  const bool micro = request.qr_model == 51;
+  ZintSymbol zint = NewZintSymbol(micro ? BARCODE_MICROQR : BARCODE_QRCODE);
   if (!zint) return Refuse(why, "out of memory");
   // 0 is the printers' default, level L.
   zint->option_1 = request.error_correction == 0 ? 1 : request.error_correction - 47;
   if (!EncodeBytes(zint.get(), request.data, why)) return std::nullopt;
   Symbol symbol = MatrixInk(*zint, request.module_width, request.module_width);
-  symbol.transcript = "QR " + TranscriptText(request.data);
+  symbol.transcript = (micro ? "Micro QR " : "QR ") + TranscriptText(request.data);
   return symbol;
 }
 
@@ -160,34 +163,6 @@ std::optional<Symbol> DrawSymbol(const SymbolRequest& request, std::string* why)
   if (request.kind == SymbolKind::kQrCode) return DrawQrCode(request, why);
   if (request.kind == SymbolKind::kPdf417) return DrawPdf417(request, why);
   return DrawBarcode(request, why);
-}
-
-const char* SymbolKindName(SymbolKind kind) {
-  switch (kind) {
-    case SymbolKind::kUpcA:
-      return "UPC-A";
-    case SymbolKind::kUpcE:
-      return "UPC-E";
-    case SymbolKind::kEan13:
-      return "EAN-13";
-    case SymbolKind::kEan8:
-      return "EAN-8";
-    case SymbolKind::kCode39:
-      return "CODE39";
-    case SymbolKind::kItf:
-      return "ITF";
-    case SymbolKind::kCodabar:
-      return "CODABAR";
-    case SymbolKind::kCode93:
-      return "CODE93";
-    case SymbolKind::kCode128:
-      return "CODE128";
-    case SymbolKind::kQrCode:
-      return "QR";
-    case SymbolKind::kPdf417:
-      return "PDF417";
-  }
-  return "symbol";
 }
 
 }  // namespace kestrune::symbols

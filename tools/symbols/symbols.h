@@ -31,7 +31,8 @@ struct SymbolRequest {
   int module_width = 3;      // GS w n: dots of the narrowest bar; QR and PDF417: dots per module
   int height = 162;          // GS h n: bar height in dots; PDF417: row height in modules
   int error_correction = 0;  // QR: 48..51 as GS ( k sends L, M, Q, H; PDF417: level 0..8 (48..56)
-  int qr_model = 50;         // QR model as GS ( k sends it (49 model 1, 50 model 2)
+  int qr_model = 50;         // QR model as GS ( k sends it (49 model 1, 50 model 2; 51 Micro QR;
+                             // model 1 is drawn as model 2)
   int pdf417_columns = 0;    // 0: automatic
 };
 

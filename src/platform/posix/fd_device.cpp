@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
 #include "platform/hot_path.h"
+#include "platform/posix/fork_child.h"
 #include "platform/posix/thread_stop.h"
 #include "platform/serial_timeouts.h"
 #include "platform/trace.h"
@@ -60,11 +63,46 @@ int FirstByteWaitMs(const SerialTimeouts& timeouts) {
   return total == 0 ? -1 : static_cast<int>(std::min<uint64_t>(total, INT_MAX));
 }
 
+// The open devices, for the child of a fork() (CloseDevicesInForkedChild).
+// The library opens two at most (the scale and the printer); a device past
+// these places is left open in a child.
+constexpr int kListedDevices = 8;
+constinit std::atomic<FdDevice*> gOpenDevices[kListedDevices] = {};
+// Held from a descriptor's open until it is listed and from its unlisting
+// until it is closed, and around fork(), so that a child never gets a copy of
+// a descriptor that is not listed.
+constinit pthread_mutex_t gDeviceListing = PTHREAD_MUTEX_INITIALIZER;
+
+struct DeviceListing {
+  DeviceListing() { pthread_mutex_lock(&gDeviceListing); }
+  ~DeviceListing() { pthread_mutex_unlock(&gDeviceListing); }
+  DeviceListing(const DeviceListing&) = delete;
+  DeviceListing& operator=(const DeviceListing&) = delete;
+};
+
+void ListDevice(FdDevice* device) {
+  for (auto& place : gOpenDevices) {
+    FdDevice* none = nullptr;
+    if (place.compare_exchange_strong(none, device, std::memory_order_acq_rel)) return;
+  }
+}
+
+void UnlistDevice(FdDevice* device) {
+  for (auto& place : gOpenDevices) {
+    FdDevice* listed = device;
+    if (place.compare_exchange_strong(listed, nullptr, std::memory_order_acq_rel)) return;
+  }
+}
+
 enum class Await { Ready, Stopped, Failed };
 
 // Waits up to `waitMs` for `events`, and on a Thread's body no longer than
 // until its stop request (Stopped). Failed when the device hung up or failed.
 KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int waitMs) {
+  if (device.fd < 0) {  // closed in a forked child: the parent's device
+    RecordOsErrorCode("poll", device.path.c_str(), EBADF);
+    return Await::Failed;
+  }
   struct pollfd entries[2] = {{device.fd, events, 0}, {CurrentStopDescriptor(), POLLIN, 0}};
   int ready = ::poll(entries, entries[1].fd >= 0 ? 2 : 1, waitMs);
   if (ready < 0 && errno == EINTR) return Await::Ready;
@@ -83,6 +121,7 @@ KESTRUNE_HOT_PATH Await AwaitReady(const FdDevice& device, short events, int wai
 }  // namespace
 
 FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path) {
+  const DeviceListing listing;
   // Non-blocking from the start: a line without carrier must not hold up open().
   int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -93,6 +132,7 @@ FdDevice* OpenFdDevice(const DeviceMethods* methods, const char* path) {
   device->methods = methods;
   device->fd = fd;
   device->path = path;
+  ListDevice(device);
   return device;
 }
 
@@ -186,8 +226,35 @@ long FdWrite(Device* base, const void* data, size_t length) {
 
 void FdClose(Device* base) {
   FdDevice* device = AsFd(base);
-  if (::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
+  const DeviceListing listing;
+  UnlistDevice(device);
+  if (device->fd >= 0 && ::close(device->fd) != 0) RecordOsError("close", device->path.c_str());
   delete device;
+}
+
+// In the order a device's open takes them: an error it records may take a
+// lock for the first time, and so the lock list.
+void HoldListsForFork() {
+  pthread_mutex_lock(&gDeviceListing);
+  HoldLockListForFork();
+}
+
+void ReleaseListsAfterFork() {
+  ReleaseLockListAfterFork();
+  pthread_mutex_unlock(&gDeviceListing);
+}
+
+// Only the descriptor goes: the advisory lock that makes the port exclusive
+// belongs to the open file, which the parent shares. Left open, the child's
+// copy would keep that lock after the parent closed the port, and the parent
+// could not open it again.
+void CloseDevicesInForkedChild() {
+  for (auto& place : gOpenDevices) {
+    FdDevice* device = place.load(std::memory_order_acquire);
+    if (device == nullptr || device->fd < 0) continue;
+    ::close(device->fd);
+    device->fd = -1;
+  }
 }
 
 bool FdDrain(Device* base) {

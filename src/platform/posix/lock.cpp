@@ -1,5 +1,10 @@
 #include "platform/lock.h"
 
+#include <atomic>
+#include <cstring>
+
+#include "platform/posix/fork_child.h"
+
 namespace kestrune::platform {
 namespace {
 
@@ -22,9 +27,43 @@ inline void Relax() {
 #endif
 }
 
+constinit std::atomic<RecursiveLock*> gListed{nullptr};
+// Held while a lock joins the list, and around fork() (HoldListsForFork).
+constinit pthread_mutex_t gListing = PTHREAD_MUTEX_INITIALIZER;
+
 }  // namespace
 
+// Once per lock made to be reset in a forked child, before it is first held,
+// so that such a lock is always listed while it is held.
+void RecursiveLock::list() {
+  pthread_mutex_lock(&gListing);
+  if (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) == kUnlisted) {
+    next_ = gListed.load(std::memory_order_acquire);
+    gListed.store(this, std::memory_order_release);
+    __atomic_store_n(&listed_, kListed, __ATOMIC_RELEASE);
+  }
+  pthread_mutex_unlock(&gListing);
+}
+
+void HoldLockListForFork() {
+  pthread_mutex_lock(&gListing);
+}
+
+void ReleaseLockListAfterFork() {
+  pthread_mutex_unlock(&gListing);
+}
+
+// In the child only this thread runs, and it holds none of the library's
+// locks (fork() is called from outside the library): each is made anew.
+void ResetLocksInForkedChild() {
+  static const pthread_mutex_t kFresh = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+  for (RecursiveLock* lock = gListed.load(std::memory_order_acquire); lock != nullptr;
+       lock = lock->next_)
+    std::memcpy(static_cast<void*>(&lock->mutex_), &kFresh, sizeof kFresh);
+}
+
 void RecursiveLock::lock() {
+  if (__atomic_load_n(&listed_, __ATOMIC_ACQUIRE) == kUnlisted) list();
   for (int attempt = 0; attempt < kTries; ++attempt) {
     if (pthread_mutex_trylock(&mutex_) == 0) return;
     Relax();

@@ -34,19 +34,43 @@ bool OwnedByUs(int fd) {
   return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+// The block still under its name: the name may have been removed (and made
+// anew by another process) between shm_open and the lock.
+bool StillNamed(int fd, const std::string& path) {
+  int named = shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0600);
+  if (named < 0) return false;
+  struct stat ours {
+  }, theirs{};
+  const bool same = fstat(fd, &ours) == 0 && fstat(named, &theirs) == 0 &&
+                    ours.st_dev == theirs.st_dev && ours.st_ino == theirs.st_ino;
+  ::close(named);
+  return same;
+}
+
 }  // namespace
 
 bool SharedMemory::open(const char* name, std::size_t size) {
-  close();
   std::string path = "/kestrune-" + std::string(name) + "-uid" + std::to_string(geteuid());
-  int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!openOnce(path.c_str(), size)) return false;
+    if (StillNamed(static_cast<int>(handle_), path)) return true;
+    Trace("shared memory %s: its name was removed while it was opened; opening it again",
+          path.c_str());
+    close();
+  }
+  return false;
+}
+
+bool SharedMemory::openOnce(const char* path, std::size_t size) {
+  close();
+  int fd = shm_open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    RecordOsError("shm_open", path.c_str());
+    RecordOsError("shm_open", path);
     return false;
   }
   if (!OwnedByUs(fd)) {
     // Planted by another user, or opened to others: not ours to share.
-    RecordOsErrorCode("shm_open", path.c_str(), EPERM);
+    RecordOsErrorCode("shm_open", path, EPERM);
     ::close(fd);
     return false;
   }
@@ -71,6 +95,14 @@ bool SharedMemory::open(const char* name, std::size_t size) {
   size_ = size;
   handle_ = fd;
   return true;
+}
+
+MappingHealth SharedMemory::health() const {
+  struct stat st {};
+  if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0) return MappingHealth::Intact;
+  if (st.st_nlink == 0) return MappingHealth::Unlinked;
+  if (static_cast<std::size_t>(st.st_size) < size_) return MappingHealth::Short;
+  return MappingHealth::Intact;
 }
 
 void SharedMemory::close() {

@@ -26,6 +26,10 @@ bool SharedMemory::open(const char* name, std::size_t size) {
   return true;
 }
 
+MappingHealth SharedMemory::health() const {
+  return MappingHealth::Intact;
+}
+
 void SharedMemory::close() {
   if (data_ != nullptr) UnmapViewOfFile(data_);
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)));
