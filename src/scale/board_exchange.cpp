@@ -62,14 +62,18 @@ void ResumeBoard(const char* log, unsigned waitMs, platform::LockGuard* release)
   WaitIfAny(waitMs);
 }
 
-KESTRUNE_HOT_PATH const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing) {
+KESTRUNE_HOT_PATH const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing,
+                                             WeightLines taken) {
   for (int reads = 0; reads < kWeightLineReads; ++reads) {
     bool further = reads > 0;
     if (further && pacing == ReadPacing::BeforeEachFurtherRead) WaitIfAny(waitMs);
     const char* line = ReadSerialLineData(ScaleReader::Standard);
     if (further && pacing == ReadPacing::AfterEachFurtherRead) WaitIfAny(waitMs);
     if (HasNoDataMark(line)) return nullptr;
-    if (line[0] == 'W') return IsWholeStandardFrame(line) ? line : nullptr;
+    if (line[0] != 'W') continue;
+    if (IsWholeStandardFrame(line)) return line;
+    bool text = taken == WeightLines::WholeOrTextWeight && IsStandardFrameWithTextWeight(line);
+    return text ? line : nullptr;
   }
   return nullptr;
 }

@@ -52,6 +52,13 @@ bool RunExchange(const char* pauseLog, unsigned pauseWaitMs, std::string_view co
 void ResumeBoard(const char* log, unsigned waitMs = 0, platform::LockGuard* release = nullptr)
     REQUIRES(CSScale);
 
+// Which "W" lines the weight-line reader takes: whole frames only, or also
+// those whose weight is text the caller judges unusable itself.
+enum class WeightLines {
+  WholeFrames,
+  WholeOrTextWeight,
+};
+
 // How the weight-line reader waits between its reads.
 enum class ReadPacing {
   BeforeEachFurtherRead,
@@ -63,6 +70,7 @@ enum class ReadPacing {
 // line that is not a whole frame, ends the wait at once: a silent or garbled
 // board is never a weight. waitMs 0 reads
 // without waiting.
-const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing) REQUIRES(CSScale);
+const char* ReadWeightLine(unsigned waitMs, ReadPacing pacing,
+                           WeightLines taken = WeightLines::WholeFrames) REQUIRES(CSScale);
 
 }  // namespace kestrune::scale

@@ -76,6 +76,14 @@ KESTRUNE_HOT_PATH bool IsWholeStandardFrame(const char* line) {
          IsWeightText(line + 5) && line[11] == 'P' && IsTareText(line + 12);
 }
 
+bool IsStandardFrameWithTextWeight(const char* line) {
+  if (line[0] != 'W' || !EndsAt(line, kStandardFrameLength) || !IsDigit(line[4])) return false;
+  const char* weight = line + 5;
+  for (int i = 0; i < 6; ++i)
+    if (!IsPrintable(weight[i])) return false;
+  return weight[0] != '-' && !IsWeightText(weight) && line[11] == 'P' && IsTareText(line + 12);
+}
+
 bool IsWholeSFrame(const char* line) {
   char sign = line[4];
   return line[0] == 'S' && EndsAt(line, kSFrameLength) && IsPrintable(line[1]) &&

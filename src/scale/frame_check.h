@@ -14,6 +14,10 @@ namespace kestrune::scale {
 // (digits with one point: "123.45").
 constexpr std::size_t kStandardFrameLength = 20;
 bool IsWholeStandardFrame(const char* line);
+// A standard frame whole in every other place whose weight is printable text
+// that is no number and no signed indication ("AB.CDE"): the models that judge
+// the weight text refuse it as unusable data, as the board's own letters.
+bool IsStandardFrameWithTextWeight(const char* line);
 
 // "S" frame of the KG1 board: "S", three printable flags, the sign ("+", "-"
 // or a space), one character not examined, the weight (7: three integer

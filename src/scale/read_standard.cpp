@@ -75,7 +75,10 @@ KESTRUNE_HOT_PATH int Finish(platform::LockGuard& hold, Judgement judgement, con
 
 KESTRUNE_HOT_PATH int ReadStandardFrame(platform::LockGuard& hold, RangeGroup group, char* frame)
     REQUIRES(CSScale) {
-  const char* line = ReadWeightLine(50, ReadPacing::AfterEachFurtherRead);
+  // Models that judge the weight text refuse letters in it as unusable data.
+  WeightLines taken =
+      group == RangeGroup::WeightText ? WeightLines::WholeOrTextWeight : WeightLines::WholeFrames;
+  const char* line = ReadWeightLine(50, ReadPacing::AfterEachFurtherRead, taken);
   if (line == nullptr) return Fail(hold, "read_standard>>>Can not read scale data!\r\n");
   if (frame == nullptr)
     return Fail(hold, "read_standard>>>The Read buf is Null, Check your parameter pls!\r\n");

@@ -76,8 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                  HS_FAIL,
                  "125.0000P00.0000",
                  "read_standard>>>Unlegal data has been readed! Data: \r\r\n"},
-        // Letters where digits belong: no frame at all, nothing in the buffer.
-        ReadCase{"KA1", {{"weight", "AB.CDE"}}, HS_FAIL, kUntouched, kNoData},
+        // Letters where digits belong: a model that judges the weight text
+        // refuses them as unusable data; the others find no frame at all.
+        ReadCase{"KA1",
+                 {{"weight", "AB.CDE"}},
+                 HS_FAIL,
+                 "1AB.CDE0P00.0000",
+                 "read_standard>>>Unlegal data has been readed! Data: \r\r\n"},
+        ReadCase{"KC1", {{"weight", "AB.CDE"}}, HS_FAIL, kUntouched, kNoData},
+        ReadCase{"KA1", {{"weight", "-B.CDE"}}, HS_FAIL, kUntouched, kNoData},
         ReadCase{"KF1", {{"weight", "30.000"}, {"tare", "35.000"}}, HS_OVERLOAD, nullptr, nullptr},
         ReadCase{"KF1", {{"weight", "60.000"}}, HS_OK, nullptr, nullptr},
         ReadCase{"KG1",

@@ -115,6 +115,27 @@ TEST(FrameCheck, StandardFrames) {
   }
 }
 
+// Letters in a frame otherwise whole are text the weight-text models refuse
+// themselves; a damage anywhere else, or a sign, is still no frame.
+TEST(FrameCheck, TextWeights) {
+  const FrameCase cases[] = {
+      {"WGT:1AB.CDEP00.000\r\n", true},
+      {"WGT:1 1.2X5P00.000\r\n", true},
+      {"WGT:101.235P00.000\r\n", false},  // a number: a whole frame, not text
+      {"WGT:1-B.CDEP00.000\r\n", false},  // signed: never judged as text
+      {"WGT:1AB.CDP00.000\r\n", false},   // a byte lost
+      {"WGT:1AB.\x80"
+       "DEP00.000\r\n",
+       false},
+      {"WGT:1AB.CDEX00.000\r\n", false},
+      {"WGT:1AB.CDEP0A.000\r\n", false},
+  };
+  for (const FrameCase& c : cases) {
+    std::string buffer = InReaderBuffer(c.line, "WGT:000.000P00.000\r\n");
+    EXPECT_EQ(scale::IsStandardFrameWithTextWeight(buffer.data()), c.whole) << c.line;
+  }
+}
+
 TEST(FrameCheck, SFrames) {
   const FrameCase cases[] = {
       {"ST@0+0000.000\r\n", true},
