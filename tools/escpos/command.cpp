@@ -2,18 +2,9 @@
 
 #include <cstddef>
 
+#include "escpos/overloaded.h"
+
 namespace kestrune::escpos {
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 bool RasterImage::dot(unsigned x, unsigned y) const {
   if (x >= widthBytes * 8u || y >= heightDots) return false;

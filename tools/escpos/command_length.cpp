@@ -1,15 +1,9 @@
 #include "escpos/command_length.h"
 
+#include "escpos/overloaded.h"
+
 namespace kestrune::escpos {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 size_t CutLength(const Cut& cut) {
   switch (cut.form) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "escpos/command_table.h"
+#include "escpos/overloaded.h"
 
 namespace kestrune::escpos {
 namespace {
@@ -78,14 +79,6 @@ std::string KnownText(const Known& known) {
   }
   return text;
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 

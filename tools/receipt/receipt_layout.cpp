@@ -7,11 +7,15 @@
 
 #include "escpos/command_table.h"
 #include "escpos/command_text.h"
+#include "escpos/overloaded.h"
 #include "receipt/code_page.h"
 #include "receipt/print_mode.h"
 #include "receipt/symbol_commands.h"
 
 namespace kestrune::receipt {
+
+using escpos::Overloaded;
+
 namespace {
 
 constexpr int kLineGap = 6;     // between lines of characters: 30 dots for 24-dot cells
@@ -19,14 +23,6 @@ constexpr int kTopMargin = 16;  // blank paper before the first line
 constexpr int kCutterGap = 64;  // from the print head down to the cutter
 constexpr int kEndGap = 24;     // paper shown below the last line of an uncut receipt
 constexpr int kPieceGap = 24;   // between the pieces a cut makes
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string Hex(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
