@@ -64,7 +64,10 @@ cross_tree() {  # arch
 build_tree() {  # tree
   case $1 in
     linux)
-      configure_linux "$out/linux"
+      # The test programs without debug information and at -O1: a failure
+      # says what it saw without a debugger, and they build in two thirds of
+      # the time; the library and the tools keep the tree's -O2 -g.
+      configure_linux "$out/linux" "-DKESTRUNE_TEST_COMPILE_OPTIONS=-O1;-g0"
       cmake --build "$out/linux" -j "$jobs"
       ;;
     asan)
@@ -77,11 +80,15 @@ build_tree() {  # tree
       # every finding an error; docs/design.md).
       compiler_of_tree "$out/linux-asan" clang++
       configure_linux "$out/linux-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF -DKESTRUNE_THREAD_SAFETY_CHECK=ON
+        -DKESTRUNE_SANITIZE="address,undefined" -DKESTRUNE_BENCH=OFF -DKESTRUNE_THREAD_SAFETY_CHECK=ON \
+        -DKESTRUNE_TEST_COMPILE_OPTIONS=-g1
       cmake --build "$out/linux-asan" -j "$jobs"
       ;;
     tsan)
-      configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF
+      # The sanitizers' reports name the test code's lines with line tables
+      # alone (-g1), which cost less to build than full debug information.
+      configure_linux "$out/linux-tsan" -DKESTRUNE_SANITIZE=thread -DKESTRUNE_BENCH=OFF \
+        -DKESTRUNE_TEST_COMPILE_OPTIONS=-g1
       cmake --build "$out/linux-tsan" -j "$jobs"
       ;;
     fuzz) "$here/fuzz.sh" -b ;;
