@@ -208,7 +208,10 @@ TEST_F(BoardTest, ConcurrentOperationsKeepEachExchangeWhole) {
         test::SimClient line;
         for (int i = 0; i < 2 * kRounds; ++i) {
           char frame[16];
-          otherResults.push_back(scale::ReadStandard(frame));
+          // A zero between the other thread's tare and its clear leaves the
+          // net weight below zero until the clear: a whole frame either way.
+          int read = scale::ReadStandard(frame);
+          otherResults.push_back(read == HS_UNDERLOAD ? HS_OK : read);
           otherResults.push_back(scale::SendZero());
           otherResults.push_back(line.sync() ? HS_OK : HS_FAIL);
         }
