@@ -7,6 +7,7 @@ memory and descriptors over time. Prints the figures; exit status 1 on a fault.
 import collections
 import glob
 import os
+import statistics
 import sys
 from decimal import Decimal
 
@@ -104,7 +105,10 @@ def judge_samples(name, settled, faults):
     if len(settled) < 2:
         return 0.0, 0.0
     earlier, later = settled[:len(settled) // 2], settled[len(settled) // 2:]
-    if max(f for _, _, f in later) > max(f for _, _, f in earlier) + 1:
+    # The usual count of each half: a sample may catch the printer thread with
+    # its port and a log file open at once, which a leak is not; a leak raises
+    # the count that the samples keep coming back to.
+    if statistics.median(f for _, _, f in later) > statistics.median(f for _, _, f in earlier) + 1:
         faults.append("%s: descriptors grew" % name)
     if settled[-1][1] - settled[0][1] > MEMORY_GROWTH_KB:
         faults.append("%s: memory grew by %d kB" % (name, settled[-1][1] - settled[0][1]))
