@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "escpos/control_bytes.h"
+
 namespace kestrune::escpos {
 namespace {
-
-constexpr unsigned char kDle = 0x10;
-constexpr unsigned char kEsc = 0x1b;
-constexpr unsigned char kFs = 0x1c;
-constexpr unsigned char kGs = 0x1d;
-constexpr unsigned char kEot = 0x04;
-constexpr unsigned char kEnq = 0x05;
-constexpr unsigned char kDc4 = 0x14;
 
 // How a command's length follows from its bytes.
 enum class Shape : uint8_t {

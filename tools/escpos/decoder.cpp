@@ -4,20 +4,10 @@
 
 #include "escpos/code_pages.h"
 #include "escpos/command_table.h"
+#include "escpos/control_bytes.h"
 
 namespace kestrune::escpos {
 namespace {
-
-constexpr unsigned char kHt = 0x09;
-constexpr unsigned char kLf = 0x0a;
-constexpr unsigned char kFf = 0x0c;
-constexpr unsigned char kCr = 0x0d;
-constexpr unsigned char kDle = 0x10;
-constexpr unsigned char kCan = 0x18;
-constexpr unsigned char kEsc = 0x1b;
-constexpr unsigned char kFs = 0x1c;
-constexpr unsigned char kGs = 0x1d;
-constexpr unsigned char kEot = 0x04;
 
 // The outcome of looking at the start of the input: a complete command and
 // the number of bytes it took, or nothing until more bytes come.
